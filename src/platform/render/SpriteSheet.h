@@ -1,0 +1,76 @@
+#pragma once
+// Text sprite sheets: a palette and rows of characters per frame (format in docs/sprites.md).
+// Pure data and parsing; no rendering library is involved, so tools and tests can use it freely.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gr {
+
+/// One frame of a sprite sheet; owned by its SpriteSheet. Pixels are row-major from the TOP row,
+/// each 0xRRGGBBAA (straight alpha).
+struct SpriteFrame {
+    std::string name;
+    float seconds = 0.1f;  ///< how long the frame shows when played as part of an animation
+    int w = 0;
+    int h = 0;
+    std::vector<uint32_t> rgba;
+
+    /// Pixel at column x, row y counted from the top; the caller keeps 0 <= x < w, 0 <= y < h.
+    uint32_t at(int x, int y) const { return rgba[static_cast<size_t>(y) * w + x]; }
+};
+
+/// Nine-slice borders in pixels, for panels and buttons that stretch; all 0 when the sheet has none.
+struct SpriteSlice {
+    int left = 0, right = 0, top = 0, bottom = 0;
+    bool any() const { return left || right || top || bottom; }
+};
+
+/// A parsed .sprite file: every frame has the same size. Plain value; copy or move freely.
+struct SpriteSheet {
+    std::string name;
+    float ppu = 16.0f;           ///< pixels per world unit
+    float pivotX = 0.5f;         ///< pivot as fractions of the frame, from the bottom-left corner
+    float pivotY = 0.5f;
+    SpriteSlice slice;
+    std::vector<SpriteFrame> frames;
+
+    /// The frame named `frameName`, or nullptr. The pointer lives as long as this sheet is unchanged.
+    const SpriteFrame* frame(std::string_view frameName) const;
+    /// The frames of one animation in file order: the frame named `clipName` itself and those named
+    /// `clipName` followed only by digits ("walk" gives walk0, walk1, ...). Empty when none match.
+    std::vector<const SpriteFrame*> clip(std::string_view clipName) const;
+    int width() const { return frames.empty() ? 0 : frames.front().w; }
+    int height() const { return frames.empty() ? 0 : frames.front().h; }
+};
+
+/// Parses sprite text. On failure returns nullopt and sets `error` to "file:line: message".
+std::optional<SpriteSheet> parseSpriteSheet(std::string_view text, const std::string& fileName,
+                                            std::string& error);
+
+/// Reads and parses one .sprite file; errors as parseSpriteSheet (or a read error naming the path).
+std::optional<SpriteSheet> loadSpriteSheet(const std::string& path, std::string& error);
+
+/// Every sprite sheet of one folder, loaded once and found by name. Owned by whoever loads the game's
+/// content (one per process is enough); read-only after loadFolder.
+class SpriteLibrary {
+public:
+    /// Loads every *.sprite file directly in `folder`. A sheet's name must equal its file name without
+    /// the extension, so a name always leads to one file. Stops at the first bad file and returns
+    /// false with `error` naming it; sheets loaded before stay available.
+    bool loadFolder(const std::string& folder, std::string& error);
+    /// The sheet named `name`, or nullptr. Pointers stay valid until the library is destroyed.
+    const SpriteSheet* find(std::string_view name) const;
+    /// All sheet names, sorted.
+    std::vector<std::string> names() const;
+    size_t size() const { return sheets_.size(); }
+
+private:
+    std::map<std::string, SpriteSheet, std::less<>> sheets_;
+};
+
+}  // namespace gr
