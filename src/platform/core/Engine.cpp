@@ -1,0 +1,81 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/core/Scene.h"
+#include "platform/data/SceneManager.h"
+#include "platform/prefs/Prefs.h"
+
+namespace gr {
+
+namespace {
+Engine* gCurrent = nullptr;
+constexpr int kMaxPhysicsStepsPerFrame = 5;
+}  // namespace
+
+Engine::Engine(EngineConfig config)
+    : config_(std::move(config)), random_(config_.seed), runtime_(clock_), prefs_(std::make_unique<Prefs>()) {
+    assert(!gCurrent && "only one Engine at a time");
+    gCurrent = this;
+    trace_.setTimeSource([this] { return clock_.unscaledTime(); });
+    scenes_ = std::make_unique<SceneManager>(*this);
+}
+
+Engine::~Engine() {
+    // Scenes first (their hooks may still reach systems and the store), then systems.
+    scenes_.reset();
+    runtime_.collectGarbage();
+    ordered_.clear();
+    systems_.clear();
+    while (!ownedSystems_.empty()) ownedSystems_.pop_back();
+    if (prefs_) prefs_->flush();
+    gCurrent = nullptr;
+}
+
+Engine& Engine::current() {
+    assert(gCurrent && "no Engine exists");
+    return *gCurrent;
+}
+
+bool Engine::exists() { return gCurrent != nullptr; }
+
+void Engine::setPrefs(std::unique_ptr<Prefs> p) {
+    if (prefs_) prefs_->flush();
+    prefs_ = p ? std::move(p) : std::make_unique<Prefs>();
+}
+
+Scene& Engine::scene() { return scenes_->active(); }
+Scene& Engine::keptScene() { return scenes_->kept(); }
+
+void Engine::addSystem(std::type_index t, std::unique_ptr<EngineSystem> s) {
+    EngineSystem* raw = s.get();
+    systems_[t] = raw;
+    ownedSystems_.push_back(std::move(s));
+    ordered_.push_back(raw);
+    std::stable_sort(ordered_.begin(), ordered_.end(),
+                     [](EngineSystem* a, EngineSystem* b) { return a->order() < b->order(); });
+}
+
+void Engine::frame(double unscaledDt) {
+    clock_.beginFrame(unscaledDt);
+    // Input was fed before this call; its edges hold for this whole frame.
+    runtime_.runStarts();
+    for (size_t i = 0; i < ordered_.size(); ++i) ordered_[i]->onPointer(*this);
+    int steps = clock_.takePhysicsSteps(kMaxPhysicsStepsPerFrame);
+    for (int s = 0; s < steps; ++s) {
+        clock_.setInPhysicsStep(true);
+        runtime_.runPhysicsHooks();
+        for (size_t i = 0; i < ordered_.size(); ++i) ordered_[i]->onPhysicsStep(*this, Clock::kPhysicsStep);
+        clock_.setInPhysicsStep(false);
+    }
+    runtime_.runUpdates();
+    runtime_.runSequences();
+    runtime_.runLateUpdates();
+    for (size_t i = 0; i < ordered_.size(); ++i) ordered_[i]->onFrameEnd(*this);
+    runtime_.endOfFrame();
+    scenes_->applyPending();
+    input_.beginFrame();
+}
+
+}  // namespace gr

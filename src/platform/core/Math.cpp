@@ -1,0 +1,70 @@
+#include "platform/core/Math.h"
+
+namespace gr {
+
+Quat Quat::fromEuler(Vec3 d) {
+    // Rotation about z first, then x, then y (q = qy * qx * qz).
+    float hx = d.x * kDegToRad * 0.5f, hy = d.y * kDegToRad * 0.5f, hz = d.z * kDegToRad * 0.5f;
+    Quat qx{std::sin(hx), 0, 0, std::cos(hx)};
+    Quat qy{0, std::sin(hy), 0, std::cos(hy)};
+    Quat qz{0, 0, std::sin(hz), std::cos(hz)};
+    return (qy * qx * qz).normalized();
+}
+
+Quat Quat::operator*(const Quat& o) const {
+    return {w * o.x + x * o.w + y * o.z - z * o.y,
+            w * o.y - x * o.z + y * o.w + z * o.x,
+            w * o.z + x * o.y - y * o.x + z * o.w,
+            w * o.w - x * o.x - y * o.y - z * o.z};
+}
+
+Vec3 Quat::rotate(Vec3 v) const {
+    // v' = q v q^-1, expanded.
+    float tx = 2 * (y * v.z - z * v.y), ty = 2 * (z * v.x - x * v.z), tz = 2 * (x * v.y - y * v.x);
+    return {v.x + w * tx + (y * tz - z * ty), v.y + w * ty + (z * tx - x * tz), v.z + w * tz + (x * ty - y * tx)};
+}
+
+Quat Quat::normalized() const {
+    float n = std::sqrt(x * x + y * y + z * z + w * w);
+    if (n < 1e-12f) return {};
+    return {x / n, y / n, z / n, w / n};
+}
+
+static float wrapDegrees(float a) {
+    a = std::fmod(a, 360.0f);
+    if (a < 0) a += 360.0f;
+    if (a >= 360.0f - 1e-4f) a = 0;
+    return a;
+}
+
+Vec3 Quat::euler() const {
+    // Inverse of fromEuler's z-x-y order.
+    float sinX = 2 * (w * x - y * z);
+    sinX = std::clamp(sinX, -1.0f, 1.0f);
+    float ex, ey, ez;
+    if (std::fabs(sinX) > 0.99999f) {
+        ex = std::asin(sinX);
+        ey = std::atan2(-2 * (x * z - w * y), 1 - 2 * (y * y + z * z));
+        ez = 0;
+    } else {
+        ex = std::asin(sinX);
+        ey = std::atan2(2 * (x * z + w * y), 1 - 2 * (x * x + y * y));
+        ez = std::atan2(2 * (x * y + w * z), 1 - 2 * (x * x + z * z));
+    }
+    return {wrapDegrees(ex * kRadToDeg), wrapDegrees(ey * kRadToDeg), wrapDegrees(ez * kRadToDeg)};
+}
+
+Quat slerp(Quat a, Quat b, float t) {
+    t = clamp01(t);
+    float d = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    if (d < 0) { b = {-b.x, -b.y, -b.z, -b.w}; d = -d; }
+    if (d > 0.9995f) {
+        Quat r{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
+        return r.normalized();
+    }
+    float theta = std::acos(d), s = std::sin(theta);
+    float wa = std::sin((1 - t) * theta) / s, wb = std::sin(t * theta) / s;
+    return Quat{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}.normalized();
+}
+
+}  // namespace gr

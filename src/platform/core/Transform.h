@@ -1,0 +1,59 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/core/Math.h"
+
+namespace gr {
+
+class SceneObject;
+
+/// Position, rotation and scale of a scene object, local to its parent. Part of its SceneObject.
+/// World values are computed through the parent chain on demand.
+class Transform {
+public:
+    explicit Transform(SceneObject& owner) : owner_(&owner) {}
+
+    SceneObject& object() const { return *owner_; }
+    Transform* parent() const;
+
+    Vec3 localPosition() const { return localPosition_; }
+    void setLocalPosition(Vec3 p);
+    Quat localRotation() const { return localRotation_; }
+    void setLocalRotation(Quat q);
+    Vec3 localScale() const { return localScale_; }
+    void setLocalScale(Vec3 s);
+    Vec3 localEulerAngles() const { return localRotation_.euler(); }
+    void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(Quat::fromEuler(degrees)); }
+
+    Vec3 position() const;
+    void setPosition(Vec3 world);
+    Quat rotation() const;
+    void setRotation(Quat world);
+    Vec3 eulerAngles() const { return rotation().euler(); }
+    void setEulerAngles(Vec3 degrees) { setRotation(Quat::fromEuler(degrees)); }
+    /// Product of the scales up the chain (rotation ignored, as a 2D game wants).
+    Vec3 lossyScale() const;
+
+    Vec3 transformPoint(Vec3 local) const;
+    Vec3 inverseTransformPoint(Vec3 world) const;
+    /// The object's up and right directions in world space.
+    Vec3 up() const { return rotation().rotate({0, 1, 0}); }
+    Vec3 right() const { return rotation().rotate({1, 0, 0}); }
+
+    void translate(Vec3 d) { setPosition(position() + d); }
+    void rotateZ(float degrees) { setLocalRotation(localRotation_ * Quat::fromAngleZ(degrees)); }
+
+    /// Bumped whenever this transform or one above it is set by code; physics uses it to follow.
+    uint64_t version() const;
+
+private:
+    friend class SceneObject;
+    void touched();
+    SceneObject* owner_;
+    Vec3 localPosition_;
+    Quat localRotation_;
+    Vec3 localScale_{1, 1, 1};
+    uint64_t version_ = 0;
+};
+
+}  // namespace gr

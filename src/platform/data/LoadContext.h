@@ -1,0 +1,62 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/SceneObject.h"
+
+namespace gr {
+
+class Scene;
+class TemplateLibrary;
+
+/// What a field reader needs while a scene or template is being built: where we are (for errors),
+/// how to find other objects, and the references to resolve once every object exists.
+class LoadContext {
+public:
+    LoadContext(Scene& scene, TemplateLibrary& templates, std::string file)
+        : scene_(scene), templates_(templates), file_(std::move(file)) {}
+
+    Scene& scene() const { return scene_; }
+    TemplateLibrary& templates() const { return templates_; }
+    const std::string& file() const { return file_; }
+    /// "object 'Map': component 'BuildStageScript': field 'slopesAmount'" while reading that field.
+    std::string where;
+    /// Names are looked up in this subtree first (a template instance), then in the whole scene.
+    SceneObject* scope = nullptr;
+
+    /// Queues work that must wait until every object exists (reference resolution).
+    void defer(std::function<bool(std::string& error)> fn) { deferred_.push_back({std::move(fn), where, scope}); }
+    /// Runs the queued work; stops at the first failure with "where: error" in `error`.
+    bool resolveDeferred(std::string& error);
+
+    /// An object by name or "A/B/C" path, inactive ones included. Ambiguous or missing names fail.
+    SceneObject* findObject(const std::string& nameOrPath, std::string& error) const;
+
+private:
+    struct Deferred {
+        std::function<bool(std::string&)> fn;
+        std::string where;
+        SceneObject* scope;
+    };
+    Scene& scene_;
+    TemplateLibrary& templates_;
+    std::string file_;
+    std::vector<Deferred> deferred_;
+};
+
+/// Source-to-copy object mapping used when a live object is copied: references that point inside
+/// the copied subtree are redirected to the copies.
+class CopyContext {
+public:
+    std::map<const SceneObject*, SceneObject*> map;
+    SceneObject* remap(SceneObject* src) const {
+        auto it = map.find(src);
+        return it == map.end() ? src : it->second;
+    }
+    Component* remap(Component* src) const;
+};
+
+}  // namespace gr

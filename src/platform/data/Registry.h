@@ -1,0 +1,92 @@
+#pragma once
+// The registry of component types: their factories, fields and operations, by the names scene data uses.
+// Each type registers itself in one place, next to its implementation:
+//
+//   GR_REGISTER(BuildStageScript) {
+//       t.field("slopesAmount", &BuildStageScript::slopesAmount);
+//       t.op("OpenInventory", &BuildStageScript::OpenInventory);
+//   }
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <variant>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/core/SceneObject.h"
+
+namespace gr {
+
+class LoadContext;
+class CopyContext;
+
+/// The one optional argument of an operation bound to a button, slider or replay step.
+using OpArg = std::variant<std::monostate, int, float, std::string>;
+enum class ArgKind { None, Int, Float, String };
+const char* argKindName(ArgKind k);
+
+struct FieldInfo {
+    std::string name;
+    /// Reads the field from scene data; false with `error` set on a bad value.
+    std::function<bool(Component&, const nlohmann::json&, LoadContext&, std::string& error)> read;
+    /// Copies the field from a live component (instantiating a copy of an object).
+    std::function<void(Component& dst, const Component& src, CopyContext&)> copy;
+};
+
+struct OpInfo {
+    std::string name;
+    ArgKind arg = ArgKind::None;
+    std::function<void(Component&, const OpArg&)> call;
+};
+
+struct TypeInfo {
+    std::string name;
+    std::type_index type = std::type_index(typeid(void));
+    std::function<Component*(SceneObject&)> add;
+    std::function<bool(const Component&)> isInstance;
+    std::map<std::string, FieldInfo> fields;
+    std::map<std::string, OpInfo> ops;
+    const FieldInfo* field(const std::string& n) const {
+        auto it = fields.find(n);
+        return it == fields.end() ? nullptr : &it->second;
+    }
+    const OpInfo* op(const std::string& n) const {
+        auto it = ops.find(n);
+        return it == ops.end() ? nullptr : &it->second;
+    }
+};
+
+/// All registered types. Filled by static registration before main; read-only afterwards.
+class Registry {
+public:
+    static Registry& instance();
+    const TypeInfo* find(const std::string& name) const;
+    const TypeInfo* find(std::type_index t) const;
+    /// Adds a type; a duplicate name is a programming error and stops the program with its name.
+    TypeInfo& add(const std::string& name, std::type_index t);
+    const std::map<std::string, std::unique_ptr<TypeInfo>>& all() const { return byName_; }
+
+private:
+    std::map<std::string, std::unique_ptr<TypeInfo>> byName_;
+    std::map<std::type_index, TypeInfo*> byType_;
+};
+
+template <class T>
+class TypeBuilder;
+
+/// Registers T under `name`, running `describe` to declare its fields and operations.
+template <class T>
+bool registerType(const char* name, void (*describe)(TypeBuilder<T>&));
+
+}  // namespace gr
+
+#define GR_REGISTER_AS(TYPE, NAME)                                                           \
+    static void grDescribe_##TYPE(::gr::TypeBuilder<TYPE>& t);                               \
+    [[maybe_unused]] static const bool grRegistered_##TYPE =                                 \
+        ::gr::registerType<TYPE>(NAME, &grDescribe_##TYPE);                                  \
+    static void grDescribe_##TYPE([[maybe_unused]] ::gr::TypeBuilder<TYPE>& t)
+
+/// Registers a component type under its own C++ name (use in the type's .cpp, after including TypeBuilder.h).
+#define GR_REGISTER(TYPE) GR_REGISTER_AS(TYPE, #TYPE)

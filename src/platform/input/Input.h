@@ -1,0 +1,42 @@
+#pragma once
+// Input as plain engine state: devices (window events) and the replay runner feed it, game code reads it.
+#include <map>
+#include <string>
+
+#include "platform/core/Math.h"
+
+namespace gr {
+
+/// The primary pointer (left mouse button or first finger) and the virtual axes. Owned by the Engine.
+class Input {
+public:
+    // --- read by game code ---
+    /// The primary pointer went down this frame.
+    bool pointerPressed() const { return pressed_; }
+    /// The primary pointer went up this frame.
+    bool pointerReleased() const { return released_; }
+    bool pointerHeld() const { return held_; }
+    /// Screen position in window pixels, origin top-left.
+    Vec2 pointerPosition() const { return position_; }
+    /// A virtual axis, -1..1: the sum of its sources, clamped. "Horizontal" is the steering axis.
+    float axis(const std::string& name) const;
+    /// Escape / back was pressed this frame.
+    bool backPressed() const { return back_; }
+
+    // --- fed by devices and the replay runner ---
+    /// Clears the per-frame edges. Called by the engine at the start of each frame, before devices feed it.
+    void beginFrame();
+    void pressPointer(Vec2 screen);
+    void releasePointer(Vec2 screen);
+    void movePointer(Vec2 screen) { position_ = screen; }
+    /// Sets one source's contribution to an axis (keyboard, on-screen buttons, replay).
+    void setAxisSource(const std::string& axis, const std::string& source, float value);
+    void pressBack() { back_ = true; }
+
+private:
+    bool pressed_ = false, released_ = false, held_ = false, back_ = false;
+    Vec2 position_;
+    std::map<std::string, std::map<std::string, float>> axes_;
+};
+
+}  // namespace gr
