@@ -1,0 +1,27 @@
+#pragma once
+// Pieces shared by the sound and music renderers. Internal to the synth.
+
+#include <memory>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/SynthFields.h"
+
+namespace gr::synth {
+
+/// Renders a parsed sound definition (top-level object) into a mono clip; null on bad data.
+std::shared_ptr<AudioClip> renderSound(const nlohmann::json& root, Diag& diag);
+/// Renders a parsed music definition into a stereo loop; null on bad data.
+std::shared_ptr<AudioClip> renderMusic(const nlohmann::json& root, Diag& diag);
+
+/// Reads the optional top-level "volume" (linear gain) or "peak" (normalize to this level in
+/// dBFS); only one of them may be given.
+struct Level {
+    float volume = 1.0f;
+    bool normalize = false;
+    float peakDb = 0.0f;
+};
+bool readLevel(Fields& f, Level& level);
+/// Applies a Level to finished samples and hard-limits them to -1..1.
+void applyLevel(const Level& level, std::vector<float>& samples);
+
+}  // namespace gr::synth
