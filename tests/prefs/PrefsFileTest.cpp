@@ -2,11 +2,13 @@
 // backup, damaged files are kept aside and never written over, and I/O errors never crash.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <random>
 
 #include "PrefsTestSupport.h"
@@ -169,6 +171,33 @@ TEST_F(PrefsFile, DamagedFileIsKeptAsideAndTheBackupTakesItsPlace) {
         EXPECT_EQ(Prefs(file).getInt("Coins"), 100);
         EXPECT_EQ(readFile(dir / "prefs.json.bak"), backupBytes);
         EXPECT_EQ(readFile(dir / "prefs.json.corrupt-1"), d.bytes);
+    }
+}
+
+TEST_F(PrefsFile, SomethingOtherThanAFileInItsPlaceIsMovedAsideWithoutHanging) {
+    {
+        Prefs p(file);
+        p.setInt("Coins", 9);
+        ASSERT_TRUE(p.save());
+        p.setInt("Coins", 10);
+        ASSERT_TRUE(p.save());
+    }
+    // A folder, and a pipe that nobody writes to (a blocking open of it would never return).
+    const std::vector<std::function<void()>> intruders = {
+        [&] { fs::create_directory(file); },
+        [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); },
+    };
+    for (size_t i = 0; i < intruders.size(); ++i) {
+        SCOPED_TRACE(i);
+        fs::remove(file);
+        intruders[i]();
+        Prefs p(file);
+        EXPECT_EQ(p.getInt("Coins"), 9);
+        ASSERT_FALSE(p.loadWarnings().empty());
+        EXPECT_TRUE(contains(p.loadWarnings()[0], "cannot be read")) << p.loadWarnings()[0];
+        EXPECT_TRUE(fs::exists(dir / ("prefs.json.corrupt-" + std::to_string(i + 1))));
+        ASSERT_TRUE(p.save());
+        EXPECT_EQ(Prefs(file).getInt("Coins"), 9);
     }
 }
 

@@ -132,7 +132,8 @@ std::string keepBackup(const fs::path& file, const fs::path& backup) {
 
 ReadResult readWhole(const fs::path& file) {
     ReadResult out;
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK so that a pipe or device put in the file's place cannot hang the game at start.
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) return out;
         out.exists = true;
@@ -141,9 +142,15 @@ ReadResult readWhole(const fs::path& file) {
     }
     out.exists = true;
     struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        out.error = failure("cannot read", file, errno);
         ::close(fd);
-        out.error = failure("cannot read", file, EISDIR);
+        return out;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        out.error = S_ISDIR(st.st_mode) ? failure("cannot read", file, EISDIR)
+                                        : "cannot read " + file.string() + ": not a regular file";
         return out;
     }
     std::string bytes;
