@@ -104,6 +104,15 @@ struct Placed {
     int x, y;  // top-left of the sheet's first frame
 };
 
+constexpr int kLabelChars = 8;
+
+// Room for the widest frame or the widest (cut) frame name, whichever is larger.
+int stepOf(const gr::SpriteSheet& s) {
+    size_t longest = 0;
+    for (const gr::SpriteFrame& f : s.frames) longest = std::max(longest, std::min<size_t>(f.name.size(), kLabelChars));
+    return std::max(s.width(), static_cast<int>(longest) * 4) + kGap;
+}
+
 std::vector<std::string> filterWords() {
     std::vector<std::string> words;
     const char* env = std::getenv("GRIDRUN_SPRITE_FILTER");
@@ -130,7 +139,7 @@ TEST(SpritePreview, ContactSheetShowsEveryFrame) {
             std::none_of(words.begin(), words.end(), [&](const std::string& w) { return name.find(w) != std::string::npos; }))
             continue;
         const gr::SpriteSheet* s = lib.find(name);
-        int frameStep = std::max(s->width(), 0) + kGap;
+        int frameStep = stepOf(*s);
         int cols = std::max(1, std::min<int>(s->frames.size(), (kMaxWidth - kGap) / frameStep));
         int rows = (static_cast<int>(s->frames.size()) + cols - 1) / cols;
         int blockW = std::max(cols * frameStep, static_cast<int>(name.size()) * 4 + kGap);
@@ -150,7 +159,7 @@ TEST(SpritePreview, ContactSheetShowsEveryFrame) {
     Canvas canvas(width, y + shelf + kGap);
     for (const Placed& p : placed) {
         canvas.text(p.x, p.y, p.sheet->name, kText);
-        int frameStep = p.sheet->width() + kGap;
+        int frameStep = stepOf(*p.sheet);
         int cols = std::max(1, std::min<int>(p.sheet->frames.size(), (kMaxWidth - kGap) / frameStep));
         for (size_t i = 0; i < p.sheet->frames.size(); ++i) {
             const gr::SpriteFrame& f = p.sheet->frames[i];
@@ -158,7 +167,7 @@ TEST(SpritePreview, ContactSheetShowsEveryFrame) {
             int fy = p.y + 7 + static_cast<int>(i / cols) * (p.sheet->height() + 8);
             EXPECT_EQ(f.rgba.size(), static_cast<size_t>(f.w) * f.h) << p.sheet->name << " " << f.name;
             canvas.frame(fx, fy, f);
-            canvas.text(fx, fy + f.h + 1, f.name.substr(0, std::max(1, f.w / 4)), kFrameText);
+            canvas.text(fx, fy + f.h + 1, f.name.substr(0, kLabelChars), kFrameText);
         }
     }
 
