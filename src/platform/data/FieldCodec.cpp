@@ -27,7 +27,7 @@ bool readNumber(const nlohmann::json& j, double& out, std::string& error) {
     }
     out = j.get<double>();
     if (!std::isfinite(out) || std::fabs(out) > 1e9) {
-        error = "number is not finite";
+        error = "number is not finite or beyond 1e9";
         return false;
     }
     return true;

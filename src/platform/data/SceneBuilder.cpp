@@ -52,8 +52,8 @@ std::string SceneBuilder::objectLabel(const SceneObject& o) const {
 }
 
 bool SceneBuilder::buildScene(const nlohmann::json& doc, std::string& error) {
-    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
-        error = "a scene must be a JSON object with an \"objects\" array";
+    if (!doc.is_object()) {
+        error = "a scene must be a JSON object";
         return false;
     }
     for (auto& [k, v] : doc.items()) {
@@ -63,9 +63,20 @@ bool SceneBuilder::buildScene(const nlohmann::json& doc, std::string& error) {
             return false;
         }
     }
+    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
+        error = "a scene must be a JSON object with an \"objects\" array";
+        return false;
+    }
     for (const auto& entry : doc["objects"])
         if (!build(entry, nullptr, error)) return false;
     return true;
+}
+
+SceneObject* SceneBuilder::buildInstance(const nlohmann::json& tree, SceneObject* parent, std::string& error) {
+    instanceRoot_ = true;
+    SceneObject* o = build(tree, parent, error);
+    instanceRoot_ = false;
+    return o;
 }
 
 SceneObject* SceneBuilder::build(const nlohmann::json& entry, SceneObject* parent, std::string& error) {
@@ -90,15 +101,17 @@ SceneObject* SceneBuilder::build(const nlohmann::json& entry, SceneObject* paren
         std::string tname = entry["template"].get<std::string>();
         auto tmpl = ctx_.templates().get(tname, error);
         if (!tmpl) return nullptr;
-        SceneObject* savedScope = ctx_.scope;
-        obj = build(tmpl->tree, parent, error);
+        obj = buildInstance(tmpl->tree, parent, error);
         if (!obj) {
             error = "in template '" + tname + "': " + error;
             return nullptr;
         }
+        // Names inside a template instance are looked up inside it first.
+        SceneObject* savedScope = ctx_.scope;
+        ctx_.scope = obj;
+        bool ok = applyObjectKeys(*obj, entry, true, error);
         ctx_.scope = savedScope;
-        if (!applyObjectKeys(*obj, entry, true, error)) return nullptr;
-        return obj;
+        return ok ? obj : nullptr;
     }
 
     std::string name = entry.contains("name") && entry["name"].is_string() ? entry["name"].get<std::string>() : "";
@@ -107,8 +120,14 @@ SceneObject* SceneBuilder::build(const nlohmann::json& entry, SceneObject* paren
         return nullptr;
     }
     obj = &ctx_.scene().createObject(name, parent, true);
-    if (!applyObjectKeys(*obj, entry, false, error)) return nullptr;
-    return obj;
+    SceneObject* savedScope = ctx_.scope;
+    if (instanceRoot_) {
+        instanceRoot_ = false;
+        ctx_.scope = obj;
+    }
+    bool ok = applyObjectKeys(*obj, entry, false, error);
+    ctx_.scope = savedScope;
+    return ok ? obj : nullptr;
 }
 
 bool SceneBuilder::applyObjectKeys(SceneObject& o, const nlohmann::json& entry, bool instance, std::string& error) {
@@ -156,8 +175,6 @@ bool SceneBuilder::applyObjectKeys(SceneObject& o, const nlohmann::json& entry, 
         if (!entry["active"].is_boolean()) { error = label + ": field 'active': expected true or false"; return false; }
         o.setActive(entry["active"].get<bool>());
     }
-    SceneObject* savedScope = ctx_.scope;
-    if (!instance && !o.parent()) ctx_.scope = nullptr;
     if (entry.contains("components")) {
         if (!entry["components"].is_array()) { error = label + ": \"components\" must be an array"; return false; }
         for (const auto& c : entry["components"])
@@ -168,12 +185,7 @@ bool SceneBuilder::applyObjectKeys(SceneObject& o, const nlohmann::json& entry, 
         for (const auto& c : entry["children"])
             if (!build(c, &o, error)) return false;
     }
-    if (instance) {
-        // Names inside a template instance are looked up inside it first.
-        ctx_.scope = &o;
-        if (entry.contains("overrides") && !applyOverrides(o, entry["overrides"], error)) return false;
-    }
-    ctx_.scope = savedScope;
+    if (instance && entry.contains("overrides") && !applyOverrides(o, entry["overrides"], error)) return false;
     return true;
 }
 
@@ -271,11 +283,8 @@ SceneObject* instantiateTemplate(const Template& t, Vec3 position, Quat rotation
     LoadContext ctx(scene, eng.scenes().templates(), t.file);
     SceneBuilder builder(ctx);
     std::string error;
-    SceneObject* root = builder.build(t.tree, parent, error);
-    if (root) {
-        ctx.scope = root;
-        if (!ctx.resolveDeferred(error)) root = nullptr;
-    }
+    SceneObject* root = builder.buildInstance(t.tree, parent, error);
+    if (root && !ctx.resolveDeferred(error)) root = nullptr;
     if (!root) {
         eng.trace().error(t.file + ": " + error);
         // Whatever was built is torn down before it ever went live.

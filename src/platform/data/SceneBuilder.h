@@ -18,6 +18,8 @@ public:
     explicit SceneBuilder(LoadContext& ctx) : ctx_(ctx) {}
     /// Builds one object entry with its components and children. nullptr with `error` on bad data.
     SceneObject* build(const nlohmann::json& entry, SceneObject* parent, std::string& error);
+    /// Builds the root of a template instance: names inside it resolve within it first.
+    SceneObject* buildInstance(const nlohmann::json& tree, SceneObject* parent, std::string& error);
     /// Builds every entry of a scene document's "objects".
     bool buildScene(const nlohmann::json& doc, std::string& error);
 
@@ -29,6 +31,7 @@ private:
     std::string objectLabel(const SceneObject& o) const;
     LoadContext& ctx_;
     int depth_ = 0;
+    bool instanceRoot_ = false;
 };
 
 /// Creates a live copy of a template in the active scene at `position` with `rotation`.

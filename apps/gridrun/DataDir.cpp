@@ -1,0 +1,23 @@
+#include "DataDir.h"
+
+#include <string>
+
+namespace gr::app {
+
+std::filesystem::path findDataDir(const std::string& fromOption) {
+    namespace fs = std::filesystem;
+    if (!fromOption.empty()) return fs::path(fromOption);
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        for (fs::path dir : {exe.parent_path() / "data", exe.parent_path().parent_path() / "data"})
+            if (fs::exists(dir / "build-order.json", ec)) return dir;
+    }
+#ifdef GRIDRUN_DATA_DIR
+    return fs::path(GRIDRUN_DATA_DIR);
+#else
+    return fs::path("data");
+#endif
+}
+
+}  // namespace gr::app

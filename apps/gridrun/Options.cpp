@@ -1,0 +1,55 @@
+#include "Options.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+namespace gr::app {
+
+const char* usage() {
+    return "usage: gridrun [--data DIR] [--prefs FILE] [--scene NAME]\n"
+           "       gridrun --headless --replay FILE [--prefs FILE] [--trace] [--screenshot OUT.png --at SECONDS]\n"
+           "  --data DIR       game data folder (default: the data folder next to the program)\n"
+           "  --prefs FILE     preferences store (default: $GRIDRUN_PREFS, else the user's data folder;\n"
+           "                   headless runs without --prefs use a fresh store in memory)\n"
+           "  --replay FILE    run a replay (docs/replays.md) and exit 0 when every expectation holds\n"
+           "  --trace          print notable events as JSON lines\n"
+           "  --screenshot OUT --at SECONDS   write what a player sees at that moment as a PNG\n";
+}
+
+bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        auto value = [&](std::string& dst) {
+            if (i + 1 >= argc) { error = std::string(a) + " needs a value"; return false; }
+            dst = argv[++i];
+            return true;
+        };
+        if (a == "--headless") o.headless = true;
+        else if (a == "--trace") o.trace = true;
+        else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--replay") { if (!value(o.replay)) return false; }
+        else if (a == "--prefs") { if (!value(o.prefs)) return false; }
+        else if (a == "--data") { if (!value(o.data)) return false; }
+        else if (a == "--scene") { if (!value(o.scene)) return false; }
+        else if (a == "--screenshot") { if (!value(o.screenshot)) return false; }
+        else if (a == "--at") {
+            std::string v;
+            if (!value(v)) return false;
+            char* end = nullptr;
+            o.screenshotAt = std::strtod(v.c_str(), &end);
+            if (!end || *end || !std::isfinite(o.screenshotAt) || o.screenshotAt < 0) {
+                error = "--at needs a number of seconds";
+                return false;
+            }
+        } else {
+            error = "unknown option " + std::string(a);
+            return false;
+        }
+    }
+    if (o.headless && o.replay.empty()) { error = "--headless needs --replay FILE"; return false; }
+    if (!o.screenshot.empty() && o.screenshotAt < 0) { error = "--screenshot needs --at SECONDS"; return false; }
+    return true;
+}
+
+}  // namespace gr::app

@@ -1,0 +1,60 @@
+#pragma once
+// Replays: scripted inputs and expectations run against the game at a fixed 1/60 s frame time.
+// The format is documented in docs/replays.md; it is a public interface for level designers and testers.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Math.h"
+#include "platform/data/Registry.h"
+
+namespace gr {
+
+class Engine;
+
+struct ReplayStep {
+    double at = 0;
+    enum class Kind { Call, Press, Axis, Expect, Load } kind = Kind::Call;
+    // call
+    const TypeInfo* type = nullptr;
+    const OpInfo* op = nullptr;
+    std::string object;
+    OpArg arg;
+    // press
+    Vec2 point;
+    // axis
+    float axis = 0;
+    // load
+    std::string scene;
+    // expect
+    nlohmann::json expect;
+    std::string label;  ///< "steps[3] at 1.00 s" for messages
+};
+
+struct Replay {
+    std::string scene;  ///< empty: the first scene of the build order
+    nlohmann::json prefs = nlohmann::json::object();
+    std::vector<ReplayStep> steps;
+};
+
+/// Parses a replay document; false with a message naming the step and key on bad data.
+bool parseReplay(const nlohmann::json& doc, Replay& out, std::string& error);
+
+struct ReplayOutcome {
+    bool ok = false;
+    std::string message;  ///< the first failed expectation, or why the run could not start
+    long frames = 0;
+};
+
+/// Runs a replay on an engine whose store and build order are set up. `onFrame` (optional) is called
+/// after every frame with the unscaled time, for screenshots.
+ReplayOutcome runReplay(Engine& engine, const Replay& replay,
+                        const std::function<void(double)>& onFrame = {});
+
+/// Writes the replay's "prefs" block into the store (JSON integer -> int, fraction -> float, string -> string).
+bool writeReplayPrefs(Engine& engine, const nlohmann::json& prefs, std::string& error);
+
+}  // namespace gr
