@@ -57,6 +57,10 @@ TEST(SpriteSheet, ParsesHeaderPaletteAndFrames) {
     EXPECT_FLOAT_EQ(f1->seconds, 0.1f);         // default duration
     EXPECT_EQ(f1->at(1, 2), 0xb07a10ccu);
     EXPECT_EQ(sheet->frame("spin2"), nullptr);
+
+    auto withMark = gr::parseSpriteSheet(std::string("\xEF\xBB\xBF") + kCoin, "coin.sprite", error);
+    ASSERT_TRUE(withMark) << error;
+    EXPECT_EQ(withMark->frames[0].rgba, f0.rgba);
 }
 
 TEST(SpriteSheet, ClipCollectsNumberedFramesInFileOrder) {
@@ -113,6 +117,7 @@ TEST(SpriteSheet, ErrorsNameFileLineAndProblem) {
         {"sprite s t\n", "bad.sprite:1:", "expected 'sprite NAME'"},
         {head + "x x\n", "bad.sprite:6:", "must not contain spaces"},
         {"sprite s\nslice 2 2 0 0\npalette\n x #000000\nframe a\nxxxx\n", "bad.sprite:2:", "no middle"},
+        {"sprite s\npalette\n x #000000\nxx\n", "bad.sprite:4:", "or 'frame NAME', got 'xx'"},   // rows before 'frame'
     };
     for (const Case& c : cases) {
         std::string error = parseError(c.text);

@@ -87,6 +87,7 @@ public:
     Parser(const std::string& fileName, std::string& error) : file_(fileName), error_(error) {}
 
     std::optional<SpriteSheet> run(std::string_view text) {
+        if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // editors may save a UTF-8 mark
         size_t pos = 0;
         while (pos <= text.size()) {
             size_t nl = text.find('\n', pos);
@@ -165,7 +166,9 @@ private:
             sliceLine_ = lineNo_;
             return true;
         }
-        if (state_ == State::Palette) return err(lineNo_, "palette key '" + std::string(word) + "' must be one character");
+        if (state_ == State::Palette)
+            return err(lineNo_, "expected 'KEY COLOUR' (a one-character key) or 'frame NAME', got '" +
+                                    std::string(word) + "'");
         return err(lineNo_, "unknown directive '" + std::string(word) + "'");
     }
 
