@@ -1,0 +1,50 @@
+#pragma once
+// A small world for the hazard and build-object tests: loads a fixture scene (from this folder or
+// inline JSON) into a fresh engine and steps it with a chosen frame time.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Engine.h"
+#include "platform/data/GameApi.h"
+
+namespace gr::test {
+
+struct World {
+    Engine eng{EngineConfig{GRIDRUN_DATA_DIR}};
+    double dt = 1.0 / 60;
+
+    /// Loads tests/objects/fixtures/<file>; fails the test on bad data.
+    void loadFixture(const std::string& file) {
+        std::ifstream in(std::string(GRIDRUN_TEST_DIR) + "/fixtures/" + file);
+        ASSERT_TRUE(in) << "missing fixture " << file;
+        std::stringstream ss;
+        ss << in.rdbuf();
+        loadJson(ss.str());
+    }
+    void loadJson(const std::string& text) {
+        std::string err;
+        ASSERT_TRUE(eng.scenes().loadFromJson("Fixture", nlohmann::json::parse(text), err)) << err;
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) eng.frame(dt);
+    }
+    /// Runs frames until `seconds` of game time have passed.
+    void runFor(double seconds) {
+        double end = time() + seconds - 1e-9;
+        while (time() < end) eng.frame(dt);
+    }
+    double time() const { return const_cast<Engine&>(eng).clock().time(); }
+    SceneObject* obj(const std::string& path) { return eng.scene().findIncludingInactive(path); }
+    template <class T>
+    T* comp(const std::string& path) {
+        SceneObject* o = obj(path);
+        return o ? o->getComponent<T>() : nullptr;
+    }
+};
+
+}  // namespace gr::test
