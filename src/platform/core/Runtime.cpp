@@ -19,6 +19,8 @@ void WaitSeconds::await_suspend(Sequence::Handle h) const noexcept {
     p.suspendedFrame = gSequenceClock ? gSequenceClock->frameCount() : 0;
 }
 
+Runtime::Runtime(Clock& clock) : clock_(clock) {}
+
 Runtime::~Runtime() {
     for (auto& e : sequences_)
         if (e.handle) e.handle.destroy();

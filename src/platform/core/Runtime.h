@@ -16,7 +16,7 @@ class Component;
 /// Owned by the Engine. Everything here runs on the game thread, at the points of the frame the engine picks.
 class Runtime {
 public:
-    explicit Runtime(Clock& clock) : clock_(clock) {}
+    explicit Runtime(Clock& clock);
     ~Runtime();
 
     // --- lifecycle notifications (SceneObject and Scene call these) ---
