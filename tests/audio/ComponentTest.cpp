@@ -155,6 +155,25 @@ TEST_F(AudioWorld, MixerReachedFromBehavioursSilencesMusicOnly) {
     EXPECT_EQ(test::peak(run(0.2), {0.02, 0.2}), 0.0f);
 }
 
+TEST_F(AudioWorld, KeptMusicPlaysOnThroughASceneChangeAndTheRestStops) {
+    loadOk(json::array({
+        {{"name", "MenuMusic"},
+         {"components", json::array({{{"type", "AudioSource"}, {"clip", "blip"}, {"loop", true},
+                                      {"playOnAwake", true}, {"output", "Music"}}})}},
+        {{"name", "Fx"},
+         {"components", json::array({{{"type", "AudioSource"}, {"clip", "tone5k"}, {"playOnAwake", true}}})}},
+    }));
+    AudioSource* music = find<AudioSource>("MenuMusic");
+    ASSERT_TRUE(music);
+    engine_->scenes().keepAcrossScenes(music->object());
+    run(0.1);
+    loadOk(json::array({{{"name", "Empty"}}}));
+    ASSERT_TRUE(music->alive());
+    EXPECT_TRUE(music->isPlaying());
+    // Only the kept blip is heard: the 5 kHz sound went with its scene.
+    EXPECT_NEAR(test::peak(run(0.2), {0.02, 0.2}), 0.5f, 0.01f);
+}
+
 TEST_F(AudioWorld, BadFieldsFailTheLoadNamingObjectAndField) {
     struct Case {
         json component;
