@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "platform/core/SceneObject.h"  // Engine.h needs it complete
 #include "platform/core/Engine.h"
 
 namespace gr {
