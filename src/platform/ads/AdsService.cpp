@@ -1,0 +1,29 @@
+#include "platform/ads/AdsService.h"
+
+#include "platform/ads/OfflineAds.h"
+#include "platform/core/Engine.h"
+
+namespace gr {
+
+const char* adResultName(AdResult r) {
+    switch (r) {
+        case AdResult::Finished: return "finished";
+        case AdResult::Skipped: return "skipped";
+        case AdResult::Failed: return "failed";
+    }
+    return "failed";
+}
+
+AdsHost::AdsHost() : service_(std::make_unique<OfflineAds>(Engine::exists() ? engine().config().headless : true)) {}
+
+AdsHost::~AdsHost() = default;
+
+void AdsHost::setService(std::unique_ptr<AdsService> s) {
+    if (s) service_ = std::move(s);
+}
+
+void AdsHost::onFrameEnd(Engine& e) { service_->update(e.clock().unscaledDeltaTime()); }
+
+AdsService& ads() { return engine().system<AdsHost>().service(); }
+
+}  // namespace gr

@@ -1,0 +1,39 @@
+#pragma once
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace gr {
+
+/// A coloured box, optionally showing a sprite frame stretched over the element's box (a sheet with
+/// nine-slice borders keeps its corners unstretched). Catches presses unless "raycastTarget" is false.
+/// Scene fields: "color", "sprite" (sheet name), "frame" (frame name; default the first frame),
+/// "raycastTarget", "sliceScale". Owned by its SceneObject; shown while active and enabled.
+class Image : public Component {
+public:
+    bool raycastTarget = true;
+    /// Reference pixels per sprite pixel for nine-slice borders (scene field "sliceScale").
+    float sliceScale = 6.0f;
+
+    Color color() const { return color_; }
+    void setColor(const Color& c) { color_ = c; }
+    /// Shows `frame` of sheet `sheet` (empty sheet: a plain colour box). Unknown names draw the
+    /// colour only and are reported once when drawn.
+    void setSprite(const std::string& sheet, const std::string& frame = "");
+    const std::string& sprite() const { return sprite_; }
+    const std::string& frame() const { return frame_; }
+
+    // Scene-data setters (the loader reads "sprite" and "frame" separately).
+    void setSpriteName(const std::string& s) { sprite_ = s; }
+    void setFrameName(const std::string& f) { frame_ = f; }
+    std::string spriteName() const { return sprite_; }
+    std::string frameName() const { return frame_; }
+
+private:
+    Color color_ = Color::white();
+    std::string sprite_;
+    std::string frame_;
+};
+
+}  // namespace gr
