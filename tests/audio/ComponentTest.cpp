@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <unistd.h>
 
 #include "Signal.h"
 #include "platform/audio/AudioMixer.h"
