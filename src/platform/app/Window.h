@@ -1,0 +1,51 @@
+#pragma once
+// The game window and its frame: SDL events into the engine's input, one engine frame, drawing.
+#include <memory>
+#include <string>
+
+namespace gr {
+
+class RenderBackend;
+
+struct WindowOptions {
+    std::string title = "Gridrun";
+    int width = 1280;         ///< window size in screen points (a landscape phone's shape)
+    int height = 576;
+    bool fullscreen = false;  ///< desktop fullscreen at start (F11 toggles)
+    bool vsync = true;
+};
+
+/// The SDL2 window of the running Engine (which must exist while the window is open). Resizable and
+/// high-DPI aware; the engine's screen size and every pointer position are in drawable pixels.
+/// Owned by the application; game thread only.
+class GameWindow {
+public:
+    GameWindow();
+    ~GameWindow();
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    /// Opens the window and its renderer. False with `error` set when SDL cannot.
+    bool open(const WindowOptions& options, std::string& error);
+    bool isOpen() const;
+    /// One frame: events into input, Engine::frame with the time since the last frame (at most
+    /// 0.1 s), drawing, present. Never loops; returns false once the game should stop (window
+    /// closed, quitGame). Preferences are flushed on quit, focus loss and going to the background.
+    bool runOneFrame();
+    /// Reads back the window's last drawn frame into a PNG.
+    bool saveScreenshot(const std::string& pngPath, std::string& error);
+    void toggleFullscreen();
+    /// The window's drawing target (null while closed).
+    RenderBackend* backend();
+    void close();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+/// Calls runOneFrame until it returns false, then closes the window. Returns the exit code (0).
+/// In a browser build the page owns the loop and this hands runOneFrame to it instead.
+int runWindowLoop(GameWindow& window);
+
+}  // namespace gr

@@ -1,0 +1,91 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Component.h"
+#include "platform/render/AnimationLibrary.h"
+#include "platform/render/CheckedField.h"
+
+namespace gr {
+
+template <class T> class TypeBuilder;
+class AnimationTarget;
+
+/// Raw JSON kept as scene data (inline parts of an animation description).
+struct RawJson {
+    nlohmann::json value;
+};
+template <>
+struct FieldCodec<RawJson> {
+    static bool read(const nlohmann::json& j, RawJson& v, LoadContext&, std::string&) { v.value = j; return true; }
+    static void copy(RawJson& d, const RawJson& s, CopyContext&) { d = s; }
+};
+
+/// Plays the states of an animation description on the sprite of its object (the first component
+/// there that is an AnimationTarget), moved between states by its parameters. Updated once per
+/// frame after the late updates, in game time (a time scale of 0 holds it). While disabled it holds
+/// its picture; disabling it returns it to its first state with its parameters at their start
+/// values, so enabling it plays from the start again.
+/// Scene fields: "controller" (a description in data/animations/), and inline parts in the same
+/// format that extend it: "sprite", "parameters", "states", "transitions", "start".
+/// Owned by its SceneObject; game thread only.
+class Animator : public Component, public FieldChecks {
+public:
+    Animator();
+
+    /// Parameters. Setting or reading one the description does not declare (or of another type)
+    /// does nothing and is reported once per name (trace error); reads then give false / 0.
+    void setBool(const std::string& name, bool value);
+    bool getBool(const std::string& name) const;
+    void setFloat(const std::string& name, float value);
+    float getFloat(const std::string& name) const;
+    /// Sets a trigger: it stays set until a transition that tests it fires, or resetTrigger.
+    void setTrigger(const std::string& name);
+    void resetTrigger(const std::string& name);
+    bool getTrigger(const std::string& name) const;
+
+    /// The current state's name (empty without a description).
+    std::string currentState() const;
+    /// Seconds spent in the current state.
+    float stateTime() const { return stateTime_; }
+    /// The description in use (null when none could be built).
+    const AnimationController* controller() const { return controller_.get(); }
+    /// Uses a description directly (tests, tools); restarts from its first state.
+    void setController(std::shared_ptr<const AnimationController> c);
+
+    /// One step of `dt` seconds: pick a transition, advance time, show the frame. The AnimationSystem
+    /// calls it every frame for enabled animators on active objects.
+    void advance(float dt);
+
+    void onCreated() override;
+    void onEnabled() override;
+    void onDisabled() override;
+    bool checkFields(std::string& error) const override;
+
+    /// Registration only.
+    static void describe(TypeBuilder<Animator>& t);
+
+private:
+    bool build(std::shared_ptr<const AnimationController>& out, std::string& error) const;
+    int param(const std::string& name, AnimParamType type) const;
+    void reset();
+    void enter(int state);
+    void show();
+    bool holds(const AnimTransition& t) const;
+    AnimationTarget* target() const;
+
+    Checked<std::string> controllerName_;
+    Checked<RawJson> sheet_, parameters_, states_, transitions_, start_;
+    std::shared_ptr<const AnimationController> controller_;
+    std::vector<float> values_;
+    int state_ = -1;
+    float stateTime_ = 0;
+    Color fadeFrom_;
+    std::string shownSheet_;                // sheet used by the current state
+    mutable std::vector<std::string> reportedNames_;
+};
+
+}  // namespace gr

@@ -1,0 +1,65 @@
+#pragma once
+#include <string>
+
+#include "platform/core/Math.h"
+#include "platform/render/AnimationTarget.h"
+#include "platform/render/CheckedField.h"
+#include "platform/render/Renderer2D.h"
+
+namespace gr {
+
+struct SpriteFrame;
+struct SpriteSheet;
+template <class T> class TypeBuilder;
+
+/// A frame of a sprite sheet drawn at its object's position, rotation (z) and scale, with the
+/// sheet's pivot and pixels per unit. Shown while active and enabled (setEnabled(false) hides it).
+/// Scene fields: "sprite" (sheet name), "frame" (frame name; default the sheet's first frame),
+/// "color" (multiplies the picture), "flipX", "flipY" (mirror about the pivot), "sortingOrder",
+/// "tiled" (repeat the frame over "size" world units instead of drawing it once), "size".
+/// Owned by its SceneObject; game thread only.
+class SpriteRenderer : public Renderer2D, public FieldChecks, public AnimationTarget {
+public:
+    SpriteRenderer();
+
+    Color color() const { return color_; }
+    void setColor(const Color& c) { color_ = c; }
+    bool flipX() const { return flipX_; }
+    void setFlipX(const bool& f) { flipX_ = f; }
+    bool flipY() const { return flipY_; }
+    void setFlipY(const bool& f) { flipY_ = f; }
+    bool tiled() const { return tiled_; }
+    void setTiled(bool t) { tiled_ = t; }
+    Vec2 size() const { return size_; }
+    void setSize(Vec2 s) { size_ = s; }
+
+    /// Shows `frame` of sheet `sheet` (empty frame: the first). Unknown names are reported once
+    /// (trace error) and draw nothing.
+    void setSprite(const std::string& sheet, const std::string& frame = "");
+    const std::string& sprite() const { return sheet_.value; }
+    const std::string& frame() const { return frame_.value; }
+    /// The sheet and frame drawn now, or null.
+    const SpriteSheet* currentSheet() const;
+    const SpriteFrame* currentFrame() const;
+
+    void draw(RenderBackend& backend, const WorldView& view) const override;
+    bool checkFields(std::string& error) const override;
+
+    std::string animationSheet() const override { return sheet_.value; }
+    void showAnimationFrame(const std::string& sheet, const std::string& frame) override;
+    Color animationColor() const override { return color_; }
+    void setAnimationColor(Color c) override { color_ = c; }
+
+    /// Registration only.
+    static void describe(TypeBuilder<SpriteRenderer>& t);
+
+private:
+    Checked<std::string> sheet_;
+    Checked<std::string> frame_;
+    Color color_ = Color::white();
+    bool flipX_ = false, flipY_ = false, tiled_ = false;
+    Vec2 size_{1, 1};
+    mutable bool reported_ = false;
+};
+
+}  // namespace gr
