@@ -1,12 +1,78 @@
 #include "Headless.h"
 
+#include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Engine.h"
+#include "platform/data/SceneManager.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/render/Screenshot.h"
+#include "platform/replay/Replay.h"
 
 namespace gr::app {
 
-int runHeadless(const Options&, const std::filesystem::path&) {
-    std::fprintf(stderr, "gridrun: replays are not wired up yet\n");
-    return 2;
+namespace {
+void printTrace(const TraceEvent& e) {
+    nlohmann::json line = {{"t", std::round(e.time * 1000.0) / 1000.0}, {"event", e.name}};
+    if (!e.detail.empty()) line["detail"] = e.detail;
+    std::printf("%s\n", line.dump().c_str());
+    std::fflush(stdout);
+}
+}  // namespace
+
+int runHeadless(const Options& opt, const std::filesystem::path& dataDir) {
+    std::ifstream in(opt.replay, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "gridrun: cannot read replay %s\n", opt.replay.c_str());
+        return 2;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    auto doc = nlohmann::json::parse(ss.str(), nullptr, false);
+    Replay replay;
+    std::string error;
+    if (doc.is_discarded()) error = "broken JSON";
+    if (!error.empty() || !parseReplay(doc, replay, error)) {
+        std::fprintf(stderr, "gridrun: %s: %s\n", opt.replay.c_str(), error.c_str());
+        return 2;
+    }
+
+    EngineConfig config;
+    config.dataDir = dataDir;
+    config.headless = true;
+    Engine engine(config);
+    // A headless run never touches the player's own store unless asked to.
+    if (!opt.prefs.empty()) engine.setPrefs(std::make_unique<Prefs>(opt.prefs));
+    if (opt.trace) engine.trace().setSink(printTrace);
+    engine.trace().setQuiet(opt.trace);
+    if (!engine.scenes().loadBuildOrder(error)) {
+        std::fprintf(stderr, "gridrun: %s\n", error.c_str());
+        return 2;
+    }
+
+    bool shotTaken = opt.screenshot.empty();
+    bool shotFailed = false;
+    auto onFrame = [&](double t) {
+        if (shotTaken || t + 1e-9 < opt.screenshotAt) return;
+        shotTaken = true;
+        std::string err;
+        if (!saveScreenshot(opt.screenshot, err)) {
+            std::fprintf(stderr, "gridrun: screenshot: %s\n", err.c_str());
+            shotFailed = true;
+        }
+    };
+    ReplayOutcome result = runReplay(engine, replay, onFrame);
+    if (!shotTaken) onFrame(opt.screenshotAt);
+    engine.prefs().flush();
+    if (!result.ok) {
+        std::fprintf(stderr, "replay failed: %s\n", result.message.c_str());
+        return 1;
+    }
+    return shotFailed ? 2 : 0;
 }
 
 }  // namespace gr::app

@@ -1,0 +1,272 @@
+#include "platform/replay/Replay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/data/OpBinding.h"
+#include "platform/data/SceneManager.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/render/Camera.h"
+
+namespace gr {
+
+namespace {
+constexpr double kFrame = 1.0 / 60.0;
+
+std::string fmtTime(double t) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f s", t);
+    return buf;
+}
+
+bool parseStep(const nlohmann::json& j, size_t index, ReplayStep& s, std::string& error) {
+    std::string where = "steps[" + std::to_string(index) + "]";
+    if (!j.is_object()) { error = where + ": a step must be an object"; return false; }
+    if (!j.contains("at") || !j["at"].is_number() || !std::isfinite(j["at"].get<double>()) || j["at"].get<double>() < 0) {
+        error = where + ": \"at\" must be a number of seconds, 0 or more";
+        return false;
+    }
+    s.at = j["at"].get<double>();
+    s.label = where + " at " + fmtTime(s.at);
+    int kinds = 0;
+    for (auto& [k, v] : j.items()) {
+        (void)v;
+        if (k == "call" || k == "press" || k == "axis" || k == "expect" || k == "load") ++kinds;
+        else if (k != "at" && k != "object" && k != "arg" && k != "comment") {
+            error = where + ": unknown key '" + k + "'";
+            return false;
+        }
+    }
+    if (kinds != 1) { error = where + ": needs exactly one of call, press, axis, expect, load"; return false; }
+    if (j.contains("call")) {
+        s.kind = ReplayStep::Kind::Call;
+        if (!j["call"].is_string()) { error = where + ": \"call\" must be \"Behaviour.Operation\""; return false; }
+        std::string e;
+        if (!parseCall(j["call"].get<std::string>(), s.type, s.op, e)) { error = where + ": " + e; return false; }
+        if (j.contains("arg") && !argFromJson(j["arg"], s.op->arg, s.arg, e)) { error = where + ": arg: " + e; return false; }
+        if (j.contains("object")) {
+            if (!j["object"].is_string()) { error = where + ": \"object\" must be an object name"; return false; }
+            s.object = j["object"].get<std::string>();
+        }
+    } else if (j.contains("press")) {
+        s.kind = ReplayStep::Kind::Press;
+        const auto& p = j["press"];
+        if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number() ||
+            !std::isfinite(p[0].get<double>()) || !std::isfinite(p[1].get<double>())) {
+            error = where + ": \"press\" must be a world point [x, y]";
+            return false;
+        }
+        s.point = {p[0].get<float>(), p[1].get<float>()};
+    } else if (j.contains("axis")) {
+        s.kind = ReplayStep::Kind::Axis;
+        if (!j["axis"].is_number() || !std::isfinite(j["axis"].get<double>())) {
+            error = where + ": \"axis\" must be a number from -1 to 1";
+            return false;
+        }
+        s.axis = std::clamp(j["axis"].get<float>(), -1.0f, 1.0f);
+    } else if (j.contains("load")) {
+        s.kind = ReplayStep::Kind::Load;
+        if (!j["load"].is_string()) { error = where + ": \"load\" must be a scene name"; return false; }
+        s.scene = j["load"].get<std::string>();
+    } else {
+        s.kind = ReplayStep::Kind::Expect;
+        const auto& e = j["expect"];
+        if (!e.is_object()) { error = where + ": \"expect\" must be an object"; return false; }
+        for (auto& [k, v] : e.items()) {
+            if (k == "prefs" && !v.is_object()) { error = where + ": expect.prefs must map keys to values"; return false; }
+            if (k == "scene" && !v.is_string()) { error = where + ": expect.scene must be a scene name"; return false; }
+            if (k == "events" && !v.is_array()) { error = where + ": expect.events must be a list of names"; return false; }
+            if (k == "noEvents" && !v.is_array()) { error = where + ": expect.noEvents must be a list of names"; return false; }
+            if (k != "prefs" && k != "scene" && k != "events" && k != "noEvents") {
+                error = where + ": expect: unknown key '" + k + "'";
+                return false;
+            }
+        }
+        s.expect = e;
+    }
+    return true;
+}
+
+std::string jsonShort(const nlohmann::json& j) { return j.dump(); }
+
+/// The first failed expectation, or empty when all hold.
+std::string checkExpect(Engine& eng, const ReplayStep& s) {
+    const auto& e = s.expect;
+    if (e.contains("scene")) {
+        std::string want = e["scene"].get<std::string>();
+        if (eng.scenes().activeName() != want)
+            return s.label + ": expected scene \"" + want + "\", the active scene is \"" + eng.scenes().activeName() + "\"";
+    }
+    if (e.contains("prefs")) {
+        for (auto& [key, want] : e["prefs"].items()) {
+            Prefs& p = eng.prefs();
+            bool ok = true;
+            std::string got;
+            if (want.is_number_integer()) {
+                int v = p.getInt(key);
+                ok = v == want.get<int>();
+                got = std::to_string(v);
+            } else if (want.is_number()) {
+                float v = p.getFloat(key);
+                ok = std::fabs(v - want.get<float>()) <= 1e-4f * std::max(1.0f, std::fabs(want.get<float>()));
+                got = std::to_string(v);
+            } else if (want.is_string()) {
+                std::string v = p.getString(key);
+                ok = v == want.get<std::string>();
+                got = "\"" + v + "\"";
+            } else {
+                return s.label + ": expect.prefs." + key + " must be an int, a float or a string";
+            }
+            if (!ok) return s.label + ": expected prefs " + key + " = " + jsonShort(want) + ", got " + got;
+        }
+    }
+    if (e.contains("events")) {
+        for (const auto& n : e["events"]) {
+            if (!n.is_string()) return s.label + ": expect.events must hold names";
+            if (!eng.trace().seen(n.get<std::string>()))
+                return s.label + ": expected event \"" + n.get<std::string>() + "\", not seen";
+        }
+    }
+    if (e.contains("noEvents")) {
+        for (const auto& n : e["noEvents"]) {
+            if (!n.is_string()) return s.label + ": expect.noEvents must hold names";
+            if (eng.trace().seen(n.get<std::string>()))
+                return s.label + ": event \"" + n.get<std::string>() + "\" was seen but must not be";
+        }
+    }
+    return {};
+}
+
+Vec2 worldToScreen(Engine& eng, Vec2 world) {
+    if (Camera* cam = Camera::main()) return cam->worldToScreen(Vec3{world, 0});
+    // No camera: the screen centre is the world origin, 100 px per unit.
+    return {eng.screen().width * 0.5f + world.x * 100.0f, eng.screen().height * 0.5f - world.y * 100.0f};
+}
+}  // namespace
+
+bool parseReplay(const nlohmann::json& doc, Replay& out, std::string& error) {
+    if (!doc.is_object()) { error = "a replay must be a JSON object"; return false; }
+    for (auto& [k, v] : doc.items()) {
+        (void)v;
+        if (k != "scene" && k != "prefs" && k != "steps" && k != "comment") {
+            error = "unknown replay key '" + k + "'";
+            return false;
+        }
+    }
+    if (doc.contains("scene")) {
+        if (!doc["scene"].is_string()) { error = "\"scene\" must be a scene name"; return false; }
+        out.scene = doc["scene"].get<std::string>();
+    }
+    if (doc.contains("prefs")) {
+        if (!doc["prefs"].is_object()) { error = "\"prefs\" must map keys to values"; return false; }
+        out.prefs = doc["prefs"];
+    }
+    if (!doc.contains("steps") || !doc["steps"].is_array()) { error = "\"steps\" must be a list"; return false; }
+    for (size_t i = 0; i < doc["steps"].size(); ++i) {
+        ReplayStep s;
+        if (!parseStep(doc["steps"][i], i, s, error)) return false;
+        out.steps.push_back(std::move(s));
+    }
+    std::stable_sort(out.steps.begin(), out.steps.end(), [](const ReplayStep& a, const ReplayStep& b) { return a.at < b.at; });
+    return true;
+}
+
+bool writeReplayPrefs(Engine& engine, const nlohmann::json& prefs, std::string& error) {
+    for (auto& [key, v] : prefs.items()) {
+        if (v.is_number_integer()) engine.prefs().setInt(key, v.get<int>());
+        else if (v.is_number() && std::isfinite(v.get<double>())) engine.prefs().setFloat(key, v.get<float>());
+        else if (v.is_string()) engine.prefs().setString(key, v.get<std::string>());
+        else { error = "prefs." + key + ": must be an int, a float or a string"; return false; }
+    }
+    return true;
+}
+
+ReplayOutcome runReplay(Engine& eng, const Replay& replay, const std::function<void(double)>& onFrame) {
+    ReplayOutcome out;
+    std::string error;
+    if (!writeReplayPrefs(eng, replay.prefs, error)) { out.message = error; return out; }
+    std::string scene = replay.scene;
+    if (scene.empty()) {
+        if (eng.scenes().buildOrder().empty()) { out.message = "the build order is empty"; return out; }
+        scene = eng.scenes().buildOrder().front();
+    }
+    if (!eng.scenes().loadNow(scene, error)) { out.message = error; return out; }
+
+    const double end = replay.steps.empty() ? 0.0 : replay.steps.back().at;
+    size_t next = 0;
+    bool releasePending = false;
+    Vec2 releaseAt;
+    for (long frame = 0;; ++frame) {
+        double t = frame * kFrame;
+        if (releasePending) {
+            eng.input().releasePointer(releaseAt);
+            releasePending = false;
+        }
+        while (next < replay.steps.size() && replay.steps[next].at <= t + 1e-9) {
+            const ReplayStep& s = replay.steps[next++];
+            switch (s.kind) {
+                case ReplayStep::Kind::Call: {
+                    Component* target = nullptr;
+                    if (!s.object.empty()) {
+                        SceneObject* o = eng.scene().find(s.object);
+                        if (!o) o = eng.keptScene().find(s.object);
+                        if (o)
+                            for (auto& c : o->components())
+                                if (c->alive() && s.type->isInstance(*c)) { target = c.get(); break; }
+                    } else {
+                        target = findFirstActive(*s.type);
+                    }
+                    if (!target) {
+                        out.message = s.label + ": no active object carries " + s.type->name +
+                                      (s.object.empty() ? "" : " named \"" + s.object + "\"");
+                        out.frames = frame;
+                        return out;
+                    }
+                    s.op->call(*target, s.arg);
+                    break;
+                }
+                case ReplayStep::Kind::Press:
+                    releaseAt = worldToScreen(eng, s.point);
+                    eng.input().pressPointer(releaseAt);
+                    releasePending = true;
+                    break;
+                case ReplayStep::Kind::Axis:
+                    eng.input().setAxisSource("Horizontal", "replay", s.axis);
+                    break;
+                case ReplayStep::Kind::Load:
+                    if (!eng.scenes().loadScene(s.scene)) {
+                        out.message = s.label + ": scene \"" + s.scene + "\" is not in the build order";
+                        out.frames = frame;
+                        return out;
+                    }
+                    break;
+                case ReplayStep::Kind::Expect: {
+                    std::string failed = checkExpect(eng, s);
+                    if (!failed.empty()) {
+                        out.message = failed;
+                        out.frames = frame;
+                        return out;
+                    }
+                    break;
+                }
+            }
+        }
+        if (t > end + 1e-9) {
+            out.frames = frame;
+            break;  // one frame after the last step has run
+        }
+        eng.frame(kFrame);
+        if (onFrame) onFrame(eng.clock().unscaledTime());
+        if (eng.quitRequested()) {
+            out.frames = frame + 1;
+            break;
+        }
+    }
+    out.ok = true;
+    return out;
+}
+
+}  // namespace gr

@@ -1,0 +1,107 @@
+// The headless replay runner, run as the real executable on a small fixture data folder.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+struct Run {
+    int exitCode = -1;
+    std::string out;
+};
+
+Run runGridrun(const std::string& args) {
+    std::string cmd = std::string(GRIDRUN_BINARY) + " " + args + " 2>&1";
+    Run r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
+    int status = pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+void write(const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p) << text;
+}
+
+struct ReplayRunner : ::testing::Test {
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("gridrun-replay-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        write(dir / "data/build-order.json", R"({"scenes": ["Counter", "Other"]})");
+        write(dir / "data/scenes/Counter.json", R"({"objects": [{"name": "Clock", "components": [
+            {"type": "FrameCounter", "wait": 0.5, "framesKey": "Frames", "stepsKey": "Steps"}]}]})");
+        write(dir / "data/scenes/Other.json", R"({"objects": []})");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    Run replay(const std::string& json, const std::string& extra = "") {
+        write(dir / "r.json", json);
+        return runGridrun("--headless --data " + (dir / "data").string() + " --replay " + (dir / "r.json").string() +
+                          " " + extra);
+    }
+};
+}  // namespace
+
+TEST_F(ReplayRunner, ExpectationsHoldAndTheRunIsDeterministic) {
+    const std::string r = R"({"steps": [
+        {"at": 1.0, "expect": {"prefs": {"Frames": 60, "Steps": 3}, "scene": "Counter", "events": ["step"]}},
+        {"at": 1.0, "call": "FrameCounter.StopCounting"},
+        {"at": 2.0, "expect": {"prefs": {"Steps": 3}}},
+        {"at": 2.0, "load": "Other"},
+        {"at": 2.1, "expect": {"scene": "Other"}}]})";
+    Run a = replay(r, "--trace");
+    EXPECT_EQ(a.exitCode, 0) << a.out;
+    Run b = replay(r, "--trace");
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_NE(a.out.find("\"event\":\"scene\""), std::string::npos) << a.out;
+}
+
+TEST_F(ReplayRunner, AFailedExpectationIsNamed) {
+    Run a = replay(R"({"steps": [{"at": 0.5, "expect": {"prefs": {"Frames": 1000}}}]})");
+    EXPECT_EQ(a.exitCode, 1);
+    EXPECT_NE(a.out.find("steps[0] at 0.50 s: expected prefs Frames = 1000, got 30"), std::string::npos) << a.out;
+    Run b = replay(R"({"steps": [{"at": 0.1, "expect": {"scene": "Other"}}]})");
+    EXPECT_EQ(b.exitCode, 1);
+    EXPECT_NE(b.out.find("expected scene \"Other\""), std::string::npos) << b.out;
+}
+
+TEST_F(ReplayRunner, PrefsAreWrittenFirstAndStoredOnlyWhenAsked) {
+    fs::path store = dir / "store.json";
+    Run a = replay(R"({"prefs": {"Coins": 40, "Volume": 0.5, "Name": "x"},
+                       "steps": [{"at": 0.1, "expect": {"prefs": {"Coins": 40, "Volume": 0.5, "Name": "x"}}}]})",
+                   "--prefs " + store.string());
+    EXPECT_EQ(a.exitCode, 0) << a.out;
+    EXPECT_TRUE(fs::exists(store));
+    Run b = replay(R"({"steps": [{"at": 0.1, "expect": {"prefs": {"Coins": 40}}}]})", "--prefs " + store.string());
+    EXPECT_EQ(b.exitCode, 0) << b.out;
+    Run c = replay(R"({"steps": [{"at": 0.1, "expect": {"prefs": {"Coins": 0}}}]})");
+    EXPECT_EQ(c.exitCode, 0) << "without --prefs the store starts empty: " << c.out;
+}
+
+TEST_F(ReplayRunner, BadReplaysAndUnknownScenesAreRefused) {
+    struct Case { const char* json; const char* message; };
+    const Case cases[] = {
+        {R"({"steps": [{"at": 0.1, "call": "Nobody.Nothing"}]})", "steps[0]: unknown behaviour 'Nobody'"},
+        {R"({"steps": [{"at": -1, "axis": 1}]})", "steps[0]: \"at\" must be a number of seconds"},
+        {R"({"steps": [{"at": 0.1, "press": [1]}]})", "\"press\" must be a world point"},
+        {R"({"steps": [{"at": 0.1, "axis": 1, "load": "Other"}]})", "needs exactly one of"},
+        {R"({"scene": "../secret", "steps": []})", "scene '../secret' is not in the build order"},
+        {R"({"stepz": []})", "unknown replay key 'stepz'"},
+        {R"({"steps": [{"at": 0.1, "load": "Nowhere"}]})", "scene \"Nowhere\" is not in the build order"},
+    };
+    for (const auto& c : cases) {
+        Run r = replay(c.json);
+        EXPECT_NE(r.exitCode, 0) << c.json;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.json << "\n" << r.out;
+    }
+}
