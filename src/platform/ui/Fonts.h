@@ -11,6 +11,9 @@
 
 namespace gr {
 
+/// The font texts use unless they name another.
+inline constexpr const char* kDefaultFont = "DejaVuSans-Bold";
+
 /// How a font's texture is sampled when drawn scaled.
 enum class TextureFilter { Linear, Point };
 

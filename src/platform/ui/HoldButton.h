@@ -5,9 +5,11 @@
 
 namespace gr {
 
-/// An on-screen steering button: while the primary pointer or any finger is held on it, it feeds
-/// "value" into the virtual axis "axis" (as its own source, so two held buttons add up); when
-/// nothing holds it, or it is disabled, deactivated or destroyed, its contribution goes back to 0.
+/// An on-screen steering button: while the primary pointer or any held pointer (HeldPointers: the
+/// mouse, every finger) is on it, it feeds "value" into the virtual axis "axis" (as its own source,
+/// so two held buttons add up); when nothing holds it, or it is disabled, deactivated or destroyed,
+/// its contribution goes back to 0. A finger that slides from one button onto another steers with
+/// the one it is on now.
 /// Its element catches presses like an Image; a non-interactable CanvasGroup above switches it off.
 /// Scene fields: "axis" (default "Horizontal"), "value" (e.g. -1 or 1). Owned by its SceneObject.
 class HoldButton : public Component {

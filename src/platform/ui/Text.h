@@ -3,6 +3,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/ui/Fonts.h"
 
 namespace gr {
 
@@ -20,7 +21,7 @@ public:
     Color color = Color::white();
     TextAlign align = TextAlign::Center;
     TextVAlign verticalAlign = TextVAlign::Middle;
-    std::string font = "DejaVuSans-Bold";
+    std::string font = kDefaultFont;
     bool raycastTarget = false;
 
     const std::string& text() const { return text_; }

@@ -1,7 +1,7 @@
 #pragma once
-// Canvas space and its mapping to the window. Canvas space is in reference pixels with the origin at
-// the centre of the 2400 x 1080 reference area and y pointing up; the window is in pixels with the
-// origin top-left and y pointing down.
+// Canvas space and its mapping to the drawing target. Canvas space is in reference pixels with the
+// origin at the centre of the 2400 x 1080 reference area and y pointing up; the target is in pixels
+// with the origin top-left and y pointing down.
 #include "platform/core/Math.h"
 
 namespace gr {
@@ -20,19 +20,23 @@ struct UiBox {
     static UiBox reference() { return {-kCanvasWidth / 2, -kCanvasHeight / 2, kCanvasWidth / 2, kCanvasHeight / 2}; }
 };
 
-/// Where the reference area lands in a window: a uniform scale and the offset of its top-left corner.
-/// The area keeps its aspect ratio and is centred, with bars on the two sides that are too long.
+/// Where canvases land in a target. The canvas covers the same letterboxed playfield as the world;
+/// it is scaled so that the whole reference area fits inside it, and the playfield's extra width or
+/// height widens the canvas box around the reference area (elements anchored to an edge follow it,
+/// nothing designed for 2400 x 1080 is ever cut off). Plain value.
 struct CanvasViewport {
-    float scale = 0.5f;    ///< window pixels per reference pixel
-    float offsetX = 0;     ///< window x of the reference area's left edge
-    float offsetY = 0;     ///< window y of the reference area's top edge
+    float scale = 0.5f;            ///< target pixels per reference pixel
+    Vec2 center{600, 270};         ///< target pixel of the canvas origin
+    UiBox area = UiBox::reference();  ///< the canvas box: the playfield in canvas space
 
-    /// The viewport for a window of `width` x `height` pixels (a degenerate window gives scale 0).
-    static CanvasViewport forWindow(int width, int height);
-    /// Window pixels (origin top-left) to canvas space.
-    Vec2 toCanvas(Vec2 windowPx) const;
-    /// Canvas space to window pixels.
-    Vec2 toWindow(Vec2 canvas) const;
+    /// The viewport for a target of `width` x `height` pixels (a degenerate target gives scale 0).
+    static CanvasViewport forTarget(int width, int height);
+    /// The viewport for the engine's screen (what pointer positions refer to).
+    static CanvasViewport forScreen();
+    /// Target pixels (origin top-left) to canvas space.
+    Vec2 toCanvas(Vec2 px) const;
+    /// Canvas space to target pixels.
+    Vec2 toPixels(Vec2 canvas) const;
 };
 
 }  // namespace gr

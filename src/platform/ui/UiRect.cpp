@@ -38,21 +38,21 @@ UiPlacement uiPlaceChild(const UiPlacement& p, const SceneObject& obj) {
     return out;
 }
 
-bool uiPlacement(const SceneObject& obj, UiPlacement& out) {
+bool uiPlacement(const SceneObject& obj, const CanvasViewport& vp, UiPlacement& out) {
     if (obj.getComponent<Canvas>()) {
-        out = UiPlacement::canvas();
+        out = UiPlacement::canvas(vp);
         return true;
     }
     if (!obj.parent()) return false;
     UiPlacement parent;
-    if (!uiPlacement(*obj.parent(), parent)) return false;
+    if (!uiPlacement(*obj.parent(), vp, parent)) return false;
     out = uiPlaceChild(parent, obj);
     return true;
 }
 
 UiBox uiBox(const SceneObject& obj) {
     UiPlacement p;
-    return uiPlacement(obj, p) ? p.box : UiBox{};
+    return uiPlacement(obj, CanvasViewport::forScreen(), p) ? p.box : UiBox{};
 }
 
 }  // namespace gr

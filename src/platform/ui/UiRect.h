@@ -38,16 +38,17 @@ struct UiPlacement {
     UiBox box;
     Vec2 scale{1, 1};  ///< canvas pixels per local reference pixel (product of the local scales)
     Vec2 size;         ///< the element's size in its own local reference pixels
-    /// The placement of a canvas: the whole reference area.
-    static UiPlacement canvas() { return {UiBox::reference(), {1, 1}, {kCanvasWidth, kCanvasHeight}}; }
+    /// The placement of a canvas: the whole canvas box of `vp`.
+    static UiPlacement canvas(const CanvasViewport& vp) { return {vp.area, {1, 1}, {vp.area.width(), vp.area.height()}}; }
 };
 
 /// The placement of `child` inside a parent placed at `parent` (UiSystem lays out whole trees with it).
 UiPlacement uiPlaceChild(const UiPlacement& parent, const SceneObject& child);
-/// The object's placement under its canvas (the nearest ancestor-or-self with a Canvas). False when
-/// the object is not under a canvas. Reads transforms only; any game-thread caller, any time.
-bool uiPlacement(const SceneObject& obj, UiPlacement& out);
-/// The object's box in canvas space, or an empty box at the origin when it is not under a canvas.
+/// The object's placement under its canvas (the nearest ancestor-or-self with a Canvas), laid out
+/// for `vp`. False when the object is not under a canvas. Reads transforms only; game thread.
+bool uiPlacement(const SceneObject& obj, const CanvasViewport& vp, UiPlacement& out);
+/// The object's box in canvas space for the engine's screen, or an empty box at the origin when it
+/// is not under a canvas.
 UiBox uiBox(const SceneObject& obj);
 
 }  // namespace gr

@@ -5,9 +5,12 @@
 #include <set>
 
 #include "platform/ads/OfflineAds.h"
+#include "platform/app/HeldPointers.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
-#include "platform/input/Touches.h"
+#include "platform/render/RenderAssets.h"
+#include "platform/render/RenderBackend.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/render/SpriteSheet.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -17,16 +20,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UiPainter.h"
 #include "platform/ui/UiRect.h"
 
 namespace gr {
-
-struct UiSystem::OwnSprites {
-    bool tried = false;
-    SpriteLibrary library;
-    std::set<std::string> reported;
-};
 
 namespace {
 
@@ -57,9 +53,9 @@ void collect(SceneObject& o, const UiPlacement& place, GroupState group, std::ve
     }
 }
 
-std::vector<Element> elementsOf(Canvas& c) {
+std::vector<Element> elementsOf(Canvas& c, const CanvasViewport& vp) {
     std::vector<Element> out;
-    collect(c.object(), UiPlacement::canvas(), GroupState{}, out);
+    collect(c.object(), UiPlacement::canvas(vp), GroupState{}, out);
     return out;
 }
 
@@ -76,8 +72,8 @@ bool catchesPresses(const SceneObject& o) {
     return enabledComponent<Button>(o) || enabledComponent<Slider>(o) || enabledComponent<HoldButton>(o);
 }
 
-PixelRect toPixels(const UiBox& b, const CanvasViewport& vp) {
-    Vec2 tl = vp.toWindow({b.x0, b.y1});
+RectF toPixels(const UiBox& b, const CanvasViewport& vp) {
+    Vec2 tl = vp.toPixels({b.x0, b.y1});
     return {tl.x, tl.y, b.width() * vp.scale, b.height() * vp.scale};
 }
 
@@ -108,6 +104,16 @@ float sliderValueAt(const Slider& s, const UiBox& b, float x) {
 
 }  // namespace
 
+UiSystem::UiSystem() {
+    if (Engine::exists()) overlayId_ = engine().system<RenderSystem>().addOverlay([this](RenderBackend& b) { draw(b); });
+}
+
+UiSystem::~UiSystem() {
+    // While the engine shuts down the render system may already be out of reach; it never draws again.
+    if (Engine::exists())
+        if (auto* r = engine().findSystem<RenderSystem>()) r->removeOverlay(overlayId_);
+}
+
 void UiSystem::addCanvas(Canvas* c) {
     for (auto& r : canvases_)
         if (r.get() == c) return;
@@ -129,28 +135,14 @@ std::vector<Canvas*> UiSystem::liveCanvases() const {
     return out;
 }
 
-const SpriteLibrary* UiSystem::sprites() {
-    if (sprites_) return sprites_;
-    if (!ownSprites_) ownSprites_ = std::make_shared<OwnSprites>();
-    if (!ownSprites_->tried) {
-        ownSprites_->tried = true;
-        std::error_code ec;
-        auto dir = engine().dataDir() / "sprites";
-        std::string err;
-        if (std::filesystem::is_directory(dir, ec) && !ownSprites_->library.loadFolder(dir.string(), err))
-            engine().trace().error("ui: " + err);
-    }
-    return &ownSprites_->library;
-}
-
-UiHit UiSystem::hitTest(Vec2 windowPx) const {
+UiHit UiSystem::hitTest(Vec2 screenPx) const {
     UiHit hit;
     if (!Engine::exists()) return hit;
-    const Screen& sc = engine().screen();
-    const Vec2 p = CanvasViewport::forWindow(sc.width, sc.height).toCanvas(windowPx);
+    const CanvasViewport vp = CanvasViewport::forScreen();
+    const Vec2 p = vp.toCanvas(screenPx);
     auto canvases = liveCanvases();
     for (auto c = canvases.rbegin(); c != canvases.rend() && !hit.element; ++c) {
-        auto elements = elementsOf(**c);
+        auto elements = elementsOf(**c, vp);
         for (auto e = elements.rbegin(); e != elements.rend(); ++e) {
             if (!e->group.blocksRaycasts || !e->place.box.contains(p) || !catchesPresses(*e->obj)) continue;
             hit.element = e->obj;
@@ -186,8 +178,7 @@ void UiSystem::onPointer(Engine& e) {
         for (auto& h : heldButtons_)
             if (h) h->setHeld(false);
         heldButtons_.clear();
-        const Screen& sc = e.screen();
-        const Vec2 p = CanvasViewport::forWindow(sc.width, sc.height).toCanvas(pos);
+        const Vec2 p = CanvasViewport::forScreen().toCanvas(pos);
         if (in.pointerPressed()) {
             pressOverUi_ = true;
             adClosePressed_ = adCloseBox().contains(p);
@@ -217,8 +208,7 @@ void UiSystem::onPointer(Engine& e) {
     if (Slider* s = draggedSlider_.get()) {
         if ((in.pointerHeld() || in.pointerPressed()) && s->isActiveAndEnabled() && s->interactable() &&
             groupStateOf(s->object()).interactable) {
-            const Screen& sc = e.screen();
-            const Vec2 p = CanvasViewport::forWindow(sc.width, sc.height).toCanvas(pos);
+            const Vec2 p = CanvasViewport::forScreen().toCanvas(pos);
             s->setValue(sliderValueAt(*s, uiBox(s->object()), p.x));
         }
     }
@@ -241,8 +231,10 @@ void UiSystem::onPointer(Engine& e) {
 void UiSystem::updateHoldButtons(Engine& e) {
     std::vector<Vec2> points;
     if (e.input().pointerHeld()) points.push_back(e.input().pointerPosition());
-    if (auto* touches = e.findSystem<TouchPoints>())
-        for (auto& t : touches->points()) points.push_back(t.position);
+    // Every finger counts, not just the primary one: steering with one thumb while the other rests
+    // on another button must work.
+    if (auto* held = e.findSystem<HeldPointers>())
+        for (auto& h : held->held()) points.push_back(h.position);
     std::vector<Ref<HoldButton>> now;
     for (Vec2 p : points) {
         UiHit hit = hitTest(p);
@@ -264,81 +256,118 @@ void UiSystem::onSceneUnloading(Scene&) {
     heldButtons_.clear();
 }
 
-void UiSystem::draw(UiPainter& painter, int width, int height) {
+namespace {
+
+// Text images share the backend's keyed texture cache with other users; this tag keeps them apart.
+constexpr uint64_t kTextKeyTag = uint64_t(0x5458) << 48;
+
+TextureSampling samplingOf(TextureFilter f) {
+    return f == TextureFilter::Point ? TextureSampling::Nearest : TextureSampling::Linear;
+}
+
+void drawTextImage(RenderBackend& target, const TextImage& img, const RectF& dst, Color tint, TextureFilter f) {
+    TextureId tex = target.keyedTexture(kTextKeyTag | img.id, img.w, img.h, img.rgba.data(), samplingOf(f));
+    if (!tex) return;
+    QuadDraw q;
+    q.texture = tex;
+    q.dst = dst;
+    q.tint = tint;
+    target.drawQuad(q);
+}
+
+// A text image placed in `box` (target pixels): horizontally by `align` (-1, 0, 1), vertically by `v`.
+RectF placeText(const TextImage& img, const RectF& box, int align, TextVAlign v) {
+    RectF dst{0, 0, float(img.w), float(img.h)};
+    dst.x = align < 0 ? box.x : align > 0 ? box.x + box.w - dst.w : box.x + (box.w - dst.w) / 2;
+    dst.y = v == TextVAlign::Top ? box.y : v == TextVAlign::Bottom ? box.y + box.h - dst.h : box.y + (box.h - dst.h) / 2;
+    // Whole pixels: glyph images are drawn at their own size, so this keeps them sharp.
+    dst.x = std::round(dst.x);
+    dst.y = std::round(dst.y);
+    return dst;
+}
+
+}  // namespace
+
+void UiSystem::draw(RenderBackend& target) {
     if (!Engine::exists()) return;
-    const CanvasViewport vp = CanvasViewport::forWindow(width, height);
+    const CanvasViewport vp = CanvasViewport::forTarget(target.width(), target.height());
     if (vp.scale <= 0) return;
     Fonts& fonts = engine().system<Fonts>();
-    const SpriteLibrary* lib = sprites();
+    const SpriteLibrary& lib = spriteLibrary();
 
     auto drawImage = [&](const Image& img, const UiBox& box, Color tint, bool pressed) {
         Color c = times(img.color(), tint);
         if (c.a <= 0) return;
-        const PixelRect dst = toPixels(box, vp);
+        const RectF dst = toPixels(box, vp);
         if (img.sprite().empty()) {
-            painter.fillRect(dst, c);
+            target.fillRect(dst, c);
             return;
         }
-        const SpriteSheet* sheet = lib ? lib->find(img.sprite()) : nullptr;
+        const SpriteSheet* sheet = lib.find(img.sprite());
         const SpriteFrame* frame = nullptr;
         if (sheet && !sheet->frames.empty()) {
+            // A sheet with a "pressed" picture shows it instead of the darker tint.
             if (pressed) frame = sheet->frame("pressed");
-            if (frame) c = times(img.color(), tint);  // the pressed picture replaces the darker tint
-            if (!frame) frame = img.frame().empty() ? &sheet->frames.front() : sheet->frame(img.frame());
+            if (frame) c = times(img.color(), {1, 1, 1, tint.a});
+            else frame = img.frame().empty() ? &sheet->frames.front() : sheet->frame(img.frame());
         }
         if (!frame) {
-            if (ownSprites_ && ownSprites_->reported.insert(img.sprite() + "/" + img.frame()).second)
+            if (reportedSprites_.insert(img.sprite() + "/" + img.frame()).second)
                 engine().trace().error("ui: object '" + img.object().name + "': no sprite '" + img.sprite() +
-                                       (img.frame().empty() ? "" : "' frame '" + img.frame()) + "'");
-            painter.fillRect(dst, c);
+                                       (img.frame().empty() ? "'" : "' frame '" + img.frame() + "'"));
+            target.fillRect(dst, c);
             return;
         }
+        const TextureId tex = target.frameTexture(*frame);
+        if (!tex) return;
+        auto quad = [&](RectI src, RectF d) {
+            QuadDraw q;
+            q.texture = tex;
+            q.src = src;
+            q.dst = d;
+            q.tint = c;
+            target.drawQuad(q);
+        };
         const SpriteSlice& sl = sheet->slice;
         if (!sl.any()) {
-            painter.drawFrame(*frame, {0, 0, float(frame->w), float(frame->h)}, dst, c);
+            quad({0, 0, frame->w, frame->h}, dst);
             return;
         }
         // Nine pieces: corners keep their size, edges stretch along one axis, the middle in both.
+        // Borders shrink together when the box is smaller than the two of them.
         const float k = std::max(0.0f, img.sliceScale) * vp.scale;
         float l = sl.left * k, r = sl.right * k, t = sl.top * k, b = sl.bottom * k;
-        const float fx = (l + r) > dst.w && l + r > 0 ? dst.w / (l + r) : 1.0f;
-        const float fy = (t + b) > dst.h && t + b > 0 ? dst.h / (t + b) : 1.0f;
+        const float fx = l + r > dst.w && l + r > 0 ? dst.w / (l + r) : 1.0f;
+        const float fy = t + b > dst.h && t + b > 0 ? dst.h / (t + b) : 1.0f;
         l *= fx, r *= fx, t *= fy, b *= fy;
-        const float sx[4] = {0, float(sl.left), float(frame->w - sl.right), float(frame->w)};
-        const float sy[4] = {0, float(sl.top), float(frame->h - sl.bottom), float(frame->h)};
+        const int sx[4] = {0, sl.left, frame->w - sl.right, frame->w};
+        const int sy[4] = {0, sl.top, frame->h - sl.bottom, frame->h};
         const float dx[4] = {dst.x, dst.x + l, dst.x + dst.w - r, dst.x + dst.w};
         const float dy[4] = {dst.y, dst.y + t, dst.y + dst.h - b, dst.y + dst.h};
         for (int j = 0; j < 3; ++j)
             for (int i = 0; i < 3; ++i) {
-                PixelRect s{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
-                PixelRect d{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
-                if (s.w > 0 && s.h > 0 && d.w > 0 && d.h > 0) painter.drawFrame(*frame, s, d, c);
+                RectI s{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
+                RectF d{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
+                if (!s.empty() && d.w > 0 && d.h > 0) quad(s, d);
             }
     };
 
     auto drawText = [&](const Text& t, const UiPlacement& place, float alpha) {
         if (t.text().empty()) return;
-        Color c = withAlpha(t.color, alpha);
+        const Color c = withAlpha(t.color, alpha);
         if (c.a <= 0) return;
+        // Rendered at the size it shows, so it stays sharp at every window size.
         const int px = static_cast<int>(std::lround(t.fontSize * place.scale.y * vp.scale));
         if (px < 1) return;
         const int align = t.align == TextAlign::Left ? -1 : t.align == TextAlign::Right ? 1 : 0;
         const TextImage* img = fonts.render(t.font, t.text(), px, align);
         if (!img) return;
-        const PixelRect box = toPixels(place.box, vp);
-        PixelRect dst{0, 0, float(img->w), float(img->h)};
-        dst.x = align < 0 ? box.x : align > 0 ? box.x + box.w - dst.w : box.x + (box.w - dst.w) / 2;
-        dst.y = t.verticalAlign == TextVAlign::Top      ? box.y
-                : t.verticalAlign == TextVAlign::Bottom ? box.y + box.h - dst.h
-                                                        : box.y + (box.h - dst.h) / 2;
-        // Whole pixels: glyph images are drawn at their own size, so this keeps them sharp.
-        dst.x = std::round(dst.x);
-        dst.y = std::round(dst.y);
-        painter.drawText(*img, dst, c, fonts.filter(t.font));
+        drawTextImage(target, *img, placeText(*img, toPixels(place.box, vp), align, t.verticalAlign), c,
+                      fonts.filter(t.font));
     };
 
     for (Canvas* canvas : liveCanvases()) {
-        for (const Element& el : elementsOf(*canvas)) {
+        for (const Element& el : elementsOf(*canvas, vp)) {
             const SceneObject& o = *el.obj;
             const float alpha = el.group.alpha;
             if (alpha <= 0) continue;
@@ -356,38 +385,30 @@ void UiSystem::draw(UiPainter& painter, int width, int height) {
                 const float hw = sliderHandleWidth(b);
                 const float cy = (b.y0 + b.y1) / 2, th = b.height() * 0.2f;
                 const float hx = b.x0 + hw / 2 + s->normalizedValue() * (b.width() - hw);
-                painter.fillRect(toPixels({b.x0 + hw / 2, cy - th, b.x1 - hw / 2, cy + th}, vp),
-                                 times(s->backgroundColor, st));
-                painter.fillRect(toPixels({b.x0 + hw / 2, cy - th, hx, cy + th}, vp), times(s->fillColor, st));
-                painter.fillRect(toPixels({hx - hw / 2, b.y0, hx + hw / 2, b.y1}, vp), times(s->handleColor, st));
+                target.fillRect(toPixels({b.x0 + hw / 2, cy - th, b.x1 - hw / 2, cy + th}, vp),
+                                times(s->backgroundColor, st));
+                target.fillRect(toPixels({b.x0 + hw / 2, cy - th, hx, cy + th}, vp), times(s->fillColor, st));
+                target.fillRect(toPixels({hx - hw / 2, b.y0, hx + hw / 2, b.y1}, vp), times(s->handleColor, st));
             }
             if (auto* t = enabledComponent<Text>(o)) drawText(*t, el.place, alpha);
         }
     }
 
     if (OfflineAds* ad = showingAd(engine())) {
-        painter.fillRect({0, 0, float(width), float(height)}, Color{0.05f, 0.05f, 0.08f, 0.96f});
-        auto label = [&](const std::string& s, UiBox box, float size) {
+        target.fillRect({0, 0, float(target.width()), float(target.height())}, Color{0.05f, 0.05f, 0.08f, 0.96f});
+        auto label = [&](const std::string& s, UiBox box, float size, Color c) {
             const int px = static_cast<int>(std::lround(size * vp.scale));
-            const TextImage* img = px > 0 ? fonts.render("DejaVuSans-Bold", s, px, 0) : nullptr;
-            if (!img) return;
-            const PixelRect b = toPixels(box, vp);
-            painter.drawText(*img, {std::round(b.x + (b.w - img->w) / 2), std::round(b.y + (b.h - img->h) / 2),
-                                    float(img->w), float(img->h)},
-                             Color::white(), TextureFilter::Linear);
+            const TextImage* img = px > 0 ? fonts.render(kDefaultFont, s, px, 0) : nullptr;
+            if (img) drawTextImage(target, *img, placeText(*img, toPixels(box, vp), 0, TextVAlign::Middle), c,
+                                   TextureFilter::Linear);
         };
-        label("Advertisement", {-1000, 40, 1000, 200}, 110);
+        label("Advertisement", {-1000, 40, 1000, 200}, 110, Color::white());
         const int secs = static_cast<int>(std::ceil(std::max(0.0f, ad->remaining())));
-        label("Your reward is on its way - " + std::to_string(secs) + " s", {-1000, -160, 1000, 0}, 60);
+        label("Your reward is on its way: " + std::to_string(secs) + " s", {-1000, -160, 1000, 0}, 60,
+              Color::white());
         const UiBox close = adCloseBox();
-        painter.fillRect(toPixels(close, vp), Color{0.9f, 0.9f, 0.9f, adClosePressed_ ? 0.6f : 1.0f});
-        const TextImage* x = fonts.render("DejaVuSans-Bold", "X", std::max(1, int(std::lround(90 * vp.scale))), 0);
-        if (x) {
-            const PixelRect b = toPixels(close, vp);
-            painter.drawText(*x, {std::round(b.x + (b.w - x->w) / 2), std::round(b.y + (b.h - x->h) / 2),
-                                  float(x->w), float(x->h)},
-                             Color::black(), TextureFilter::Linear);
-        }
+        target.fillRect(toPixels(close, vp), Color{0.9f, 0.9f, 0.9f, adClosePressed_ ? 0.6f : 1.0f});
+        label("X", close, 90, Color::black());
     }
 }
 

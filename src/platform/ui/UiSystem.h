@@ -1,6 +1,6 @@
 #pragma once
 // The UI's part in the frame: presses on controls, and drawing the canvases over the world.
-#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,8 +16,7 @@ class Component;
 class HoldButton;
 class SceneObject;
 class Slider;
-class SpriteLibrary;
-class UiPainter;
+class RenderBackend;
 
 /// What a press at a point reaches: the topmost element that catches presses and the control
 /// (button, slider or hold button) that takes it, if any.
@@ -32,21 +31,21 @@ struct UiHit {
 /// It never consumes the primary pointer: game code still sees the frame's press and release.
 class UiSystem : public EngineSystem {
 public:
+    /// Joins the RenderSystem's drawing as an overlay, so the canvases go over the world.
+    UiSystem();
+    ~UiSystem() override;
     /// UI presses are resolved before the world's pointer picking.
     int order() const override { return -100; }
     void onPointer(Engine& engine) override;
     void onSceneUnloading(Scene&) override;
 
     /// Draws every active canvas (lowest sortingOrder first), then the advertising panel if one is
-    /// showing, into a window of `width` x `height` pixels. The renderer calls it after the world.
-    void draw(UiPainter& painter, int width, int height);
-    /// What a press at `windowPx` reaches, for a window of the engine's screen size.
-    UiHit hitTest(Vec2 windowPx) const;
+    /// showing, over whatever `target` holds. The renderer calls it after drawing the world.
+    void draw(RenderBackend& target);
+    /// What a press at `screenPx` (engine screen pixels, as Input reports) reaches.
+    UiHit hitTest(Vec2 screenPx) const;
     /// The frame's primary-pointer press landed on a UI element (informational; never consumed).
     bool pressOverUi() const { return pressOverUi_; }
-    /// Sprite sheets for Images; by default the sheets in <data dir>/sprites, loaded on first use.
-    void setSprites(const SpriteLibrary* library) { sprites_ = library; }
-    const SpriteLibrary* sprites();
 
     /// Canvas only.
     void addCanvas(Canvas* c);
@@ -62,9 +61,8 @@ private:
     std::vector<Ref<HoldButton>> heldButtons_;
     bool pressOverUi_ = false;
     bool adClosePressed_ = false;
-    const SpriteLibrary* sprites_ = nullptr;
-    struct OwnSprites;
-    std::shared_ptr<OwnSprites> ownSprites_;
+    std::set<std::string> reportedSprites_;
+    int overlayId_ = 0;
 };
 
 }  // namespace gr
