@@ -13,6 +13,7 @@ namespace gr {
 
 template <class T> class TypeBuilder;
 class AnimationTarget;
+struct SpriteFrame;
 
 /// Raw JSON kept as scene data (inline parts of an animation description).
 struct RawJson {
@@ -75,6 +76,7 @@ private:
     void enter(int state);
     void show();
     bool holds(const AnimTransition& t) const;
+    float clipLength() const;
     AnimationTarget* target() const;
 
     Checked<std::string> controllerName_;
@@ -85,6 +87,7 @@ private:
     float stateTime_ = 0;
     Color fadeFrom_;
     std::string shownSheet_;                // sheet used by the current state
+    std::vector<const SpriteFrame*> frames_; // the current state's frames, in playing order
     mutable std::vector<std::string> reportedNames_;
 };
 

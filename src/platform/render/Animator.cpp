@@ -1,0 +1,288 @@
+#include "platform/render/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/data/TypeBuilder.h"
+#include "platform/render/AnimationSystem.h"
+#include "platform/render/AnimationTarget.h"
+#include "platform/render/RenderAssets.h"
+#include "platform/render/SpriteRenderer.h"
+
+namespace gr {
+
+GR_REGISTER(Animator) { Animator::describe(t); }
+
+void Animator::describe(TypeBuilder<Animator>& t) {
+    t.field("controller", &Animator::controllerName_);
+    t.field("sprite", &Animator::sheet_);
+    t.field("parameters", &Animator::parameters_);
+    t.field("states", &Animator::states_);
+    t.field("transitions", &Animator::transitions_);
+    t.field("start", &Animator::start_);
+}
+
+Animator::Animator() {
+    controllerName_.owner = this;
+    sheet_.owner = parameters_.owner = states_.owner = transitions_.owner = start_.owner = this;
+}
+
+bool Animator::build(std::shared_ptr<const AnimationController>& out, std::string& error) const {
+    std::shared_ptr<const AnimationController> base;
+    if (!controllerName_.value.empty()) {
+        RenderAssets& assets = Engine::current().system<RenderAssets>();
+        base = assets.animations().share(controllerName_.value);
+        if (!base) {
+            error = "field 'controller': no animation named '" + controllerName_.value + "' in animations/";
+            if (!assets.animationError().empty()) error += " (" + assets.animationError() + ")";
+            return false;
+        }
+    }
+    nlohmann::json inlinePart = nlohmann::json::object();
+    if (!sheet_.value.value.is_null()) inlinePart["sprite"] = sheet_.value.value;
+    if (!parameters_.value.value.is_null()) inlinePart["parameters"] = parameters_.value.value;
+    if (!states_.value.value.is_null()) inlinePart["states"] = states_.value.value;
+    if (!transitions_.value.value.is_null()) inlinePart["transitions"] = transitions_.value.value;
+    if (!start_.value.value.is_null()) inlinePart["start"] = start_.value.value;
+    if (inlinePart.empty()) {
+        out = base;
+        if (!out) { error = "needs a \"controller\" or inline \"states\""; return false; }
+        return true;
+    }
+    auto c = std::make_shared<AnimationController>(base ? *base : AnimationController{});
+    if (c->name.empty()) c->name = "(inline)";
+    std::string e;
+    if (!parseAnimation(inlinePart, *c, e)) {
+        error = "inline animation: " + e;
+        return false;
+    }
+    out = std::move(c);
+    return true;
+}
+
+bool Animator::checkFields(std::string& error) const {
+    std::shared_ptr<const AnimationController> c;
+    if (!build(c, error)) return false;
+    // Frames are checked against the sheet they will come from, where that is known now.
+    const SpriteLibrary& lib = spriteLibrary();
+    const SpriteRenderer* sprite = object().getComponent<SpriteRenderer>();
+    for (const AnimState& s : c->states) {
+        if (s.keep) continue;
+        std::string sheetName = !s.sheet.empty() ? s.sheet : !c->sheet.empty() ? c->sheet : sprite ? sprite->sprite() : "";
+        if (sheetName.empty()) continue;
+        const SpriteSheet* sheet = lib.find(sheetName);
+        std::string where = "animation '" + c->name + "': state '" + s.name + "': ";
+        if (!sheet) { error = where + "no sprite sheet named '" + sheetName + "'"; return false; }
+        if (!s.clip.empty() && sheet->clip(s.clip).empty()) {
+            error = where + "sheet '" + sheetName + "' has no clip '" + s.clip + "'";
+            return false;
+        }
+        for (const auto& f : s.frames)
+            if (!sheet->frame(f)) { error = where + "sheet '" + sheetName + "' has no frame '" + f + "'"; return false; }
+    }
+    return true;
+}
+
+void Animator::setController(std::shared_ptr<const AnimationController> c) {
+    controller_ = std::move(c);
+    reset();
+    if (controller_ && isActiveAndEnabled()) enter(controller_->start);
+}
+
+void Animator::onCreated() {
+    if (controller_) return;
+    std::string error;
+    std::shared_ptr<const AnimationController> c;
+    if (!build(c, error)) {
+        Engine::current().trace().error("Animator on '" + object().name + "': " + error);
+        return;
+    }
+    controller_ = std::move(c);
+    reset();
+}
+
+void Animator::onEnabled() {
+    Engine::current().system<AnimationSystem>().add(*this);
+    // Show the first state's picture at once, not one frame late.
+    if (controller_ && state_ < 0) {
+        enter(controller_->start);
+        show();
+    }
+}
+
+void Animator::onDisabled() {
+    if (auto* s = Engine::current().findSystem<AnimationSystem>()) s->remove(*this);
+    reset();
+}
+
+void Animator::reset() {
+    values_.clear();
+    if (controller_)
+        for (const auto& p : controller_->params) values_.push_back(p.initial);
+    state_ = -1;
+    stateTime_ = 0;
+    frames_.clear();
+}
+
+AnimationTarget* Animator::target() const {
+    for (const auto& c : object().components())
+        if (c->alive())
+            if (auto* t = dynamic_cast<AnimationTarget*>(c.get())) return t;
+    return nullptr;
+}
+
+std::string Animator::currentState() const {
+    if (!controller_ || state_ < 0) return {};
+    return controller_->states[state_].name;
+}
+
+int Animator::param(const std::string& name, AnimParamType type) const {
+    if (controller_) {
+        int i = controller_->findParam(name);
+        if (i >= 0 && controller_->params[i].type == type) return i;
+    }
+    std::string key = name + "/" + std::to_string(static_cast<int>(type));
+    if (std::find(reportedNames_.begin(), reportedNames_.end(), key) == reportedNames_.end()) {
+        reportedNames_.push_back(key);
+        static const char* names[] = {"bool", "float", "trigger"};
+        Engine::current().trace().error("Animator on '" + object().name + "': no " + names[static_cast<int>(type)] +
+                                        " parameter '" + name + "'");
+    }
+    return -1;
+}
+
+void Animator::setBool(const std::string& name, bool value) {
+    int i = param(name, AnimParamType::Bool);
+    if (i >= 0) values_[i] = value ? 1.0f : 0.0f;
+}
+
+bool Animator::getBool(const std::string& name) const {
+    int i = param(name, AnimParamType::Bool);
+    return i >= 0 && values_[i] != 0;
+}
+
+void Animator::setFloat(const std::string& name, float value) {
+    int i = param(name, AnimParamType::Float);
+    if (i >= 0) values_[i] = value;
+}
+
+float Animator::getFloat(const std::string& name) const {
+    int i = param(name, AnimParamType::Float);
+    return i >= 0 ? values_[i] : 0.0f;
+}
+
+void Animator::setTrigger(const std::string& name) {
+    int i = param(name, AnimParamType::Trigger);
+    if (i >= 0) values_[i] = 1;
+}
+
+void Animator::resetTrigger(const std::string& name) {
+    int i = param(name, AnimParamType::Trigger);
+    if (i >= 0) values_[i] = 0;
+}
+
+bool Animator::getTrigger(const std::string& name) const {
+    int i = param(name, AnimParamType::Trigger);
+    return i >= 0 && values_[i] != 0;
+}
+
+void Animator::enter(int state) {
+    state_ = state;
+    stateTime_ = 0;
+    frames_.clear();
+    const AnimState& s = controller_->states[state];
+    AnimationTarget* t = target();
+    if (t) fadeFrom_ = t->animationColor();
+    if (s.keep) return;
+    std::string sheetName = !s.sheet.empty() ? s.sheet : !controller_->sheet.empty() ? controller_->sheet
+                            : t ? t->animationSheet() : "";
+    const SpriteSheet* sheet = sheetName.empty() ? nullptr : spriteLibrary().find(sheetName);
+    if (sheet) {
+        if (!s.clip.empty()) frames_ = sheet->clip(s.clip);
+        for (const auto& f : s.frames)
+            if (const SpriteFrame* p = sheet->frame(f)) frames_.push_back(p);
+        if (s.reverse) std::reverse(frames_.begin(), frames_.end());
+    }
+    shownSheet_ = sheetName;
+    if (frames_.empty()) {
+        std::string key = "state/" + s.name + "/" + sheetName;
+        if (std::find(reportedNames_.begin(), reportedNames_.end(), key) == reportedNames_.end()) {
+            reportedNames_.push_back(key);
+            Engine::current().trace().error("Animator on '" + object().name + "': state '" + s.name +
+                                            "' has no frames in sprite sheet '" + sheetName + "'");
+        }
+    }
+}
+
+float Animator::clipLength() const {
+    if (!controller_ || state_ < 0) return 0;
+    const AnimState& s = controller_->states[state_];
+    if (s.fps > 0) return frames_.size() / s.fps;
+    float total = 0;
+    for (const SpriteFrame* f : frames_) total += f->seconds;
+    return total;
+}
+
+void Animator::show() {
+    if (!controller_ || state_ < 0) return;
+    AnimationTarget* t = target();
+    if (!t) return;
+    const AnimState& s = controller_->states[state_];
+    if (s.hasColor) {
+        float k = s.fade > 0 ? std::min(1.0f, stateTime_ / s.fade) : 1.0f;
+        t->setAnimationColor(lerp(fadeFrom_, s.color, k));
+    }
+    if (frames_.empty()) return;
+    float length = clipLength();
+    size_t index = 0;
+    if (length > 0) {
+        float at = s.loop ? std::fmod(stateTime_, length) : std::min(stateTime_, length);
+        float edge = 0;
+        index = frames_.size() - 1;  // a finished one-shot holds its last frame
+        for (size_t i = 0; i < frames_.size(); ++i) {
+            edge += s.fps > 0 ? 1.0f / s.fps : frames_[i]->seconds;
+            if (at < edge) { index = i; break; }
+        }
+    }
+    t->showAnimationFrame(shownSheet_, frames_[index]->name);
+}
+
+bool Animator::holds(const AnimTransition& tr) const {
+    if (tr.afterClip && stateTime_ < clipLength()) return false;
+    for (const AnimCondition& c : tr.when) {
+        float v = values_[c.param];
+        switch (c.op) {
+            case AnimCondition::Op::IsTrue: if (v == 0) return false; break;
+            case AnimCondition::Op::IsFalse: if (v != 0) return false; break;
+            case AnimCondition::Op::Greater: if (!(v > c.value)) return false; break;
+            case AnimCondition::Op::Less: if (!(v < c.value)) return false; break;
+            case AnimCondition::Op::Trigger: if (v == 0) return false; break;
+        }
+    }
+    return true;
+}
+
+void Animator::advance(float dt) {
+    if (!controller_) return;
+    if (state_ < 0) enter(controller_->start);
+    else stateTime_ += dt;
+    // Transitions from any state are tried first, then the current state's, in the order written;
+    // the first that holds fires (one per frame) and uses up the triggers it tested.
+    const AnimTransition* fired = nullptr;
+    for (int pass = 0; pass < 2 && !fired; ++pass) {
+        for (const AnimTransition& tr : controller_->transitions) {
+            if (pass == 0 ? (tr.from != -1 || tr.to == state_) : tr.from != state_) continue;
+            if (holds(tr)) { fired = &tr; break; }
+        }
+    }
+    if (fired) {
+        for (const AnimCondition& c : fired->when)
+            if (c.op == AnimCondition::Op::Trigger) values_[c.param] = 0;
+        enter(fired->to);
+    }
+    show();
+}
+
+}  // namespace gr

@@ -1,0 +1,59 @@
+#include "platform/render/Camera.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/data/SceneManager.h"
+#include "platform/data/TypeBuilder.h"
+
+namespace gr {
+
+GR_REGISTER(Camera) {
+    t.property("orthographicSize", &Camera::setOrthographicSize, &Camera::orthographicSize);
+    t.property("backgroundColor", &Camera::setBackgroundColor, &Camera::backgroundColor);
+}
+
+namespace {
+constexpr float kMinOrthographicSize = 0.001f;
+
+Camera* findMain(const Scene& scene) {
+    for (SceneObject* o : scene.findAllWithTag("MainCamera"))
+        for (Camera* c : o->getComponents<Camera>())
+            if (c->isActiveAndEnabled()) return c;
+    Camera* first = nullptr;
+    scene.forEachObject([&](SceneObject& o) {
+        if (first || !o.activeInHierarchy()) return;
+        for (Camera* c : o.getComponents<Camera>())
+            if (!first && c->isActiveAndEnabled()) first = c;
+    });
+    return first;
+}
+}  // namespace
+
+void Camera::setOrthographicSize(const float& size) {
+    orthographicSize_ = size > kMinOrthographicSize ? size : kMinOrthographicSize;
+}
+
+WorldView Camera::view(int width, int height) const {
+    Vec3 p = transform().position();
+    return WorldView::make(width, height, p.xy(), orthographicSize_);
+}
+
+Vec3 Camera::screenToWorld(Vec2 screenPx) const {
+    const Screen& s = Engine::current().screen();
+    return Vec3(view(s.width, s.height).toWorld(screenPx), 0);
+}
+
+Vec2 Camera::worldToScreen(Vec3 world) const {
+    const Screen& s = Engine::current().screen();
+    return view(s.width, s.height).toPixels(world.xy());
+}
+
+Camera* Camera::main() {
+    if (!Engine::exists()) return nullptr;
+    Engine& e = Engine::current();
+    if (Camera* c = findMain(e.scene())) return c;
+    return findMain(e.keptScene());
+}
+
+}  // namespace gr

@@ -1,0 +1,284 @@
+#include "platform/render/Tilemap.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/data/TypeBuilder.h"
+#include "platform/render/RenderAssets.h"
+#include "platform/render/RenderBackend.h"
+#include "platform/render/WorldView.h"
+
+namespace gr {
+
+GR_REGISTER(Tilemap) { Tilemap::describe(t); }
+
+void Tilemap::describe(TypeBuilder<Tilemap>& t) {
+    t.field("tileset", &Tilemap::tileset_);
+    t.field("rows", &Tilemap::rows_);
+    t.field("legend", &Tilemap::legend_);
+    t.field("origin", &Tilemap::origin_);
+    t.field("color", &Tilemap::color_);
+    t.property<int>("sortingOrder", &Tilemap::setSortingOrder, &Tilemap::sortingOrder);
+}
+
+namespace {
+
+bool isEmptyChar(char c) { return c == '.' || c == ' '; }
+
+std::string charName(char c) { return std::string("'") + c + "'"; }
+
+// Ground tiles by open side (docs/sprites.md, "Tile sets").
+std::string autoFrame(bool openTop, bool openBottom, bool openLeft, bool openRight, bool openTL, bool openTR,
+                      bool openBL, bool openBR) {
+    int open = openTop + openBottom + openLeft + openRight;
+    if (open == 0) {
+        if (openTL) return "inner_top_left";
+        if (openTR) return "inner_top_right";
+        if (openBL) return "inner_bottom_left";
+        if (openBR) return "inner_bottom_right";
+        return "fill";
+    }
+    if (open == 4) return "single";
+    if (openLeft && openRight) {
+        if (openTop) return "column_top";
+        if (openBottom) return "column_bottom";
+        return "column";
+    }
+    if (openTop) return openLeft ? "top_left" : openRight ? "top_right" : "top";
+    if (openBottom) return openLeft ? "bottom_left" : openRight ? "bottom_right" : "bottom";
+    return openLeft ? "left" : "right";
+}
+
+}  // namespace
+
+bool FieldCodec<TileLegend>::read(const nlohmann::json& j, TileLegend& v, LoadContext&, std::string& e) {
+    if (!j.is_object()) { e = std::string("expected an object of characters, got ") + jsonTypeName(j); return false; }
+    TileLegend out;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& key = it.key();
+        if (key.size() != 1 || static_cast<unsigned char>(key[0]) < 33 || static_cast<unsigned char>(key[0]) > 126) {
+            e = "legend key \"" + key + "\" must be one printable character";
+            return false;
+        }
+        char c = key[0];
+        if (isEmptyChar(c)) { e = "legend key '" + key + "' is reserved for empty cells"; return false; }
+        TileKind kind;
+        const nlohmann::json& val = it.value();
+        std::string frame;
+        if (val.is_string()) {
+            frame = val.get<std::string>();
+        } else if (val.is_object()) {
+            for (auto f = val.begin(); f != val.end(); ++f) {
+                if (f.key() == "frame") {
+                    if (!f->is_string()) { e = "legend '" + key + "': \"frame\" must be a string"; return false; }
+                    frame = f->get<std::string>();
+                } else if (f.key() == "solid") {
+                    if (!f->is_boolean()) { e = "legend '" + key + "': \"solid\" must be true or false"; return false; }
+                    kind.solid = f->get<bool>();
+                } else {
+                    e = "legend '" + key + "': unknown key \"" + f.key() + "\" (use \"frame\" and \"solid\")";
+                    return false;
+                }
+            }
+        } else {
+            e = "legend '" + key + "': expected a frame name or {\"frame\", \"solid\"}, got " + jsonTypeName(val);
+            return false;
+        }
+        if (frame.empty()) { e = "legend '" + key + "': no frame given"; return false; }
+        if (frame == "auto") kind.autoTile = true;
+        else kind.frame = frame;
+        out.kinds[c] = kind;
+    }
+    v = std::move(out);
+    return true;
+}
+
+Tilemap::Tilemap() {
+    tileset_.owner = this;
+    rows_.owner = this;
+    legend_.owner = this;
+}
+
+bool Tilemap::buildGrid(const std::vector<std::string>& rows, const TileLegend& legend, Grid& g, std::string& error) {
+    g = Grid{};
+    g.h = static_cast<int>(rows.size());
+    for (const auto& r : rows) g.w = std::max(g.w, static_cast<int>(r.size()));
+    g.frame.assign(static_cast<size_t>(g.w) * g.h, -1);
+    g.solid.assign(g.frame.size(), 0);
+    std::vector<char> ground(g.frame.size(), 0);
+    std::vector<const TileKind*> kinds(g.frame.size(), nullptr);
+    for (int r = 0; r < g.h; ++r) {
+        const std::string& row = rows[r];
+        int cy = g.h - 1 - r;
+        for (int cx = 0; cx < static_cast<int>(row.size()); ++cx) {
+            char c = row[cx];
+            if (isEmptyChar(c)) continue;
+            auto it = legend.kinds.find(c);
+            if (it == legend.kinds.end()) {
+                error = "field 'rows': row " + std::to_string(r + 1) + " column " + std::to_string(cx + 1) + ": " +
+                        charName(c) + " is not in the legend";
+                return false;
+            }
+            size_t i = static_cast<size_t>(cy) * g.w + cx;
+            kinds[i] = &it->second;
+            ground[i] = it->second.autoTile;
+            g.solid[i] = it->second.solid;
+        }
+    }
+    auto groundAt = [&](int cx, int cy) {
+        if (cx < 0 || cy < 0 || cx >= g.w || cy >= g.h) return true;  // the map goes on beyond its edge
+        return ground[static_cast<size_t>(cy) * g.w + cx] != 0;
+    };
+    auto frameIndex = [&](const std::string& name) {
+        auto f = std::find(g.frames.begin(), g.frames.end(), name);
+        if (f != g.frames.end()) return static_cast<int>(f - g.frames.begin());
+        g.frames.push_back(name);
+        return static_cast<int>(g.frames.size() - 1);
+    };
+    for (int cy = 0; cy < g.h; ++cy) {
+        for (int cx = 0; cx < g.w; ++cx) {
+            size_t i = static_cast<size_t>(cy) * g.w + cx;
+            const TileKind* k = kinds[i];
+            if (!k) continue;
+            if (!k->autoTile) {
+                g.frame[i] = frameIndex(k->frame);
+                continue;
+            }
+            g.frame[i] = frameIndex(autoFrame(!groundAt(cx, cy + 1), !groundAt(cx, cy - 1), !groundAt(cx - 1, cy),
+                                              !groundAt(cx + 1, cy), !groundAt(cx - 1, cy + 1), !groundAt(cx + 1, cy + 1),
+                                              !groundAt(cx - 1, cy - 1), !groundAt(cx + 1, cy - 1)));
+        }
+    }
+    return true;
+}
+
+bool Tilemap::checkFields(std::string& error) const {
+    if (tileset_.value.empty()) {
+        if (!rows_.value.empty()) { error = "field 'tileset': a tilemap with rows needs a tileset"; return false; }
+        return true;
+    }
+    const SpriteSheet* sheet = spriteLibrary().find(tileset_.value);
+    if (!sheet) { error = "field 'tileset': no sprite sheet named '" + tileset_.value + "'"; return false; }
+    for (const auto& [c, kind] : legend_.value.kinds) {
+        const std::string& f = kind.autoTile ? std::string("fill") : kind.frame;
+        if (!sheet->frame(f)) {
+            error = "field 'legend': " + charName(c) + ": tileset '" + tileset_.value + "' has no frame '" + f + "'" +
+                    (kind.autoTile ? " (auto tiles need at least 'fill')" : "");
+            return false;
+        }
+    }
+    Grid g;
+    return buildGrid(rows_.value, legend_.value, g, error);
+}
+
+const Tilemap::Grid& Tilemap::grid() const {
+    if (builtVersion_ != version_) {
+        std::string error;
+        if (!buildGrid(rows_.value, legend_.value, grid_, error)) {
+            grid_ = Grid{};
+            if (!reported_) {
+                reported_ = true;
+                Engine::current().trace().error("Tilemap on '" + object().name + "': " + error);
+            }
+        }
+        builtVersion_ = version_;
+    }
+    return grid_;
+}
+
+bool Tilemap::setRows(const std::vector<std::string>& rows, std::string& error) {
+    Grid g;
+    if (!buildGrid(rows, legend_.value, g, error)) return false;
+    rows_.value = rows;
+    grid_ = std::move(g);
+    builtVersion_ = ++version_;
+    return true;
+}
+
+int Tilemap::width() const { return grid().w; }
+int Tilemap::height() const { return grid().h; }
+
+bool Tilemap::hasTile(int cx, int cy) const {
+    const Grid& g = grid();
+    if (cx < 0 || cy < 0 || cx >= g.w || cy >= g.h) return false;
+    return g.frame[static_cast<size_t>(cy) * g.w + cx] >= 0;
+}
+
+bool Tilemap::isSolid(int cx, int cy) const {
+    const Grid& g = grid();
+    if (cx < 0 || cy < 0 || cx >= g.w || cy >= g.h) return false;
+    size_t i = static_cast<size_t>(cy) * g.w + cx;
+    return g.frame[i] >= 0 && g.solid[i];
+}
+
+std::vector<TileCell> Tilemap::solidCells() const {
+    const Grid& g = grid();
+    std::vector<TileCell> out;
+    for (int cy = 0; cy < g.h; ++cy)
+        for (int cx = 0; cx < g.w; ++cx)
+            if (isSolid(cx, cy)) out.push_back({cx, cy});
+    return out;
+}
+
+TileCell Tilemap::worldToCell(Vec2 world) const {
+    Vec2 base = transform().position().xy() + origin_;
+    return {static_cast<int>(std::floor(world.x - base.x)), static_cast<int>(std::floor(world.y - base.y))};
+}
+
+std::string Tilemap::frameAt(int cx, int cy) const {
+    const Grid& g = grid();
+    if (!hasTile(cx, cy)) return {};
+    return g.frames[g.frame[static_cast<size_t>(cy) * g.w + cx]];
+}
+
+void Tilemap::draw(RenderBackend& backend, const WorldView& view) const {
+    const Grid& g = grid();
+    if (g.w == 0 || g.h == 0 || tileset_.value.empty()) return;
+    const SpriteSheet* sheet = spriteLibrary().find(tileset_.value);
+    if (!sheet) {
+        if (!reported_) {
+            reported_ = true;
+            Engine::current().trace().error("Tilemap on '" + object().name + "': no sprite sheet named '" +
+                                            tileset_.value + "'");
+        }
+        return;
+    }
+    std::vector<const SpriteFrame*> frames(g.frames.size());
+    for (size_t i = 0; i < frames.size(); ++i) {
+        frames[i] = sheet->frame(g.frames[i]);
+        if (!frames[i]) frames[i] = sheet->frame("fill");  // a tileset without that edge piece
+    }
+    float ppu = sheet->ppu > 0 ? sheet->ppu : 16.0f;
+
+    Vec2 base = transform().position().xy() + origin_;
+    float left, bottom, right, top;
+    view.visibleWorld(left, bottom, right, top);
+    // Tiles taller or wider than a cell reach into their neighbours' space: look one cell further.
+    int cx0 = std::max(0, static_cast<int>(std::floor(left - base.x)) - 1);
+    int cx1 = std::min(g.w - 1, static_cast<int>(std::floor(right - base.x)) + 1);
+    int cy0 = std::max(0, static_cast<int>(std::floor(bottom - base.y)) - 2);
+    int cy1 = std::min(g.h - 1, static_cast<int>(std::floor(top - base.y)) + 1);
+
+    QuadDraw q;
+    q.tint = color_;
+    for (int cy = cy0; cy <= cy1; ++cy) {
+        for (int cx = cx0; cx <= cx1; ++cx) {
+            int fi = g.frame[static_cast<size_t>(cy) * g.w + cx];
+            if (fi < 0 || !frames[fi]) continue;
+            const SpriteFrame& f = *frames[fi];
+            q.texture = backend.frameTexture(f);
+            if (!q.texture) continue;
+            Vec2 corner{base.x + cx, base.y + cy};
+            // Edges rounded to whole pixels from world positions, so neighbouring tiles never gap.
+            Vec2 tl = view.toPixels({corner.x, corner.y + f.h / ppu});
+            Vec2 br = view.toPixels({corner.x + f.w / ppu, corner.y});
+            float x0 = std::round(tl.x), y0 = std::round(tl.y);
+            q.dst = {x0, y0, std::round(br.x) - x0, std::round(br.y) - y0};
+            backend.drawQuad(q);
+        }
+    }
+}
+
+}  // namespace gr
