@@ -1,6 +1,7 @@
 #include "platform/ads/OfflineAds.h"
 
 #include "platform/core/Engine.h"
+#include "platform/ui/UiSystem.h"
 
 namespace gr {
 
@@ -27,7 +28,11 @@ void OfflineAds::show(const std::string& placement, std::function<void(AdResult)
     placement_ = placement;
     remaining_ = headless_ ? kHeadlessSeconds : kPanelSeconds;
     done_ = std::move(done);
-    if (Engine::exists()) engine().trace().emit("ad", placement);
+    if (Engine::exists()) {
+        engine().trace().emit("ad", placement);
+        // The UI draws the panel and its close control, even in a scene without a canvas.
+        engine().system<UiSystem>();
+    }
 }
 
 void OfflineAds::update(float unscaledDt) {
