@@ -342,8 +342,11 @@ void UiSystem::draw(RenderBackend& target) {
         l *= fx, r *= fx, t *= fy, b *= fy;
         const int sx[4] = {0, sl.left, frame->w - sl.right, frame->w};
         const int sy[4] = {0, sl.top, frame->h - sl.bottom, frame->h};
-        const float dx[4] = {dst.x, dst.x + l, dst.x + dst.w - r, dst.x + dst.w};
-        const float dy[4] = {dst.y, dst.y + t, dst.y + dst.h - b, dst.y + dst.h};
+        // Piece edges on whole pixels, shared by neighbours, so no seam opens between them.
+        const float dx[4] = {std::round(dst.x), std::round(dst.x + l), std::round(dst.x + dst.w - r),
+                             std::round(dst.x + dst.w)};
+        const float dy[4] = {std::round(dst.y), std::round(dst.y + t), std::round(dst.y + dst.h - b),
+                             std::round(dst.y + dst.h)};
         for (int j = 0; j < 3; ++j)
             for (int i = 0; i < 3; ++i) {
                 RectI s{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
