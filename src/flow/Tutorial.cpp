@@ -1,0 +1,63 @@
+#include "flow/Tutorial.h"
+
+#include "flow/PrefKeys.h"
+#include "flow/Shown.h"
+#include "platform/data/GameApi.h"
+#include "platform/data/TypeBuilder.h"
+#include "platform/ui/CanvasGroup.h"
+
+namespace gr {
+
+GR_REGISTER(Tutorial) {
+    t.field("levelPrefsKey", &Tutorial::levelPrefsKey);
+    t.field("tutorials", &Tutorial::tutorials);
+    t.field("buildStageCanvas", &Tutorial::buildStageCanvas);
+    t.op("Next1", &Tutorial::Next1);
+    t.op("Next2", &Tutorial::Next2);
+    t.op("Next3", &Tutorial::Next3);
+    t.op("CloseTutorial", &Tutorial::CloseTutorial);
+}
+
+void Tutorial::onStart() {
+    levelPrefsKey = prefkeys::tutorial(levelPrefsKey);
+    if (prefs().getInt(levelPrefsKey) != 1) {
+        setShown(page(0), true);
+        return;
+    }
+    enableBuildStage();
+    object().setActive(false);
+}
+
+void Tutorial::Next1() { turnPage(0, 1); }
+void Tutorial::Next2() { turnPage(1, 2); }
+void Tutorial::Next3() { turnPage(2, 3); }
+
+void Tutorial::CloseTutorial() {
+    enableBuildStage();
+    prefs().setInt(levelPrefsKey, 1);
+    prefs().save();
+    destroy(&object());
+}
+
+void Tutorial::turnPage(size_t from, size_t to) {
+    setShown(page(from), false);
+    setShown(page(to), true);
+}
+
+Ref<SceneObject> Tutorial::page(size_t index) const {
+    return index < tutorials.size() ? tutorials[index] : Ref<SceneObject>();
+}
+
+void Tutorial::enableBuildStage() {
+    SceneObject* canvas = buildStageCanvas.get();
+    CanvasGroup* group = canvas ? canvas->getComponent<CanvasGroup>() : nullptr;
+    if (!group) {
+        // Without its group the build stage would never take input: say so rather than hang quietly.
+        trace().error("Tutorial on '" + object().name + "': buildStageCanvas carries no CanvasGroup");
+        return;
+    }
+    group->setInteractable(true);
+    group->setBlocksRaycasts(true);
+}
+
+}  // namespace gr

@@ -1,0 +1,40 @@
+#pragma once
+// A level's tutorial: a few pages over the build-stage interface, shown until it is closed once;
+// while it shows, the build-stage interface takes no input.
+#include <string>
+
+#include "flow/ListFields.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/SceneObject.h"
+
+namespace gr {
+
+/// Owned by its SceneObject, in a level scene; the page buttons call the handlers on the game thread.
+class Tutorial : public Behaviour {
+public:
+    /// The tutorial prefix of this level in scene data; from the start on the full key
+    /// (prefix + "Tutorial").
+    std::string levelPrefsKey;
+    /// The pages, page 0 first; hidden in the scene.
+    MinList<Ref<SceneObject>, 4> tutorials;
+    /// The build-stage interface; its CanvasGroup is switched off in the scene.
+    Ref<SceneObject> buildStageCanvas;
+
+    /// Shows page 0, or, once the tutorial has been closed, hands the input to the build stage and
+    /// deactivates itself.
+    void onStart() override;
+
+    void Next1();
+    void Next2();
+    void Next3();
+    /// Hands the input to the build stage, remembers the tutorial as closed (saved) and removes it.
+    void CloseTutorial();
+
+private:
+    void turnPage(size_t from, size_t to);
+    /// The page at `index`, empty when scene data left the list short (it is checked on load).
+    Ref<SceneObject> page(size_t index) const;
+    void enableBuildStage();
+};
+
+}  // namespace gr

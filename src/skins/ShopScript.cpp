@@ -1,0 +1,127 @@
+#include "skins/ShopScript.h"
+
+#include <cmath>
+
+#include "flow/MainMenuManagment.h"
+#include "flow/PrefKeys.h"
+#include "flow/Shown.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/data/GameApi.h"
+#include "platform/data/TypeBuilder.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace gr {
+
+GR_REGISTER(ShopScript) {
+    t.field("skins", &ShopScript::skins);
+    t.field("selectButton", &ShopScript::selectButton);
+    t.field("buyButton", &ShopScript::buyButton);
+    t.field("click", &ShopScript::click);
+    t.field("errorSound", &ShopScript::errorSound);
+    t.field("shop", &ShopScript::shop);
+    t.field("leftButton", &ShopScript::leftButton);
+    t.field("rightButton", &ShopScript::rightButton);
+    t.field("price", &ShopScript::price);
+    t.op("skinChange", &ShopScript::skinChange);
+    t.op("BuySkins", &ShopScript::BuySkins);
+    t.op("SwapRight", &ShopScript::SwapRight);
+    t.op("SwapLeft", &ShopScript::SwapLeft);
+}
+
+namespace {
+/// The right arrow goes once the target passes this (between the last two panels' positions).
+constexpr float kRightEnd = -10080;
+
+/// Skins owned whatever their key holds.
+bool ownedFromStart(int skin) { return skin >= 3 && skin <= 5; }
+
+void play(const Ref<AudioSource>& s) {
+    if (AudioSource* a = s.get()) a->play();
+}
+
+/// `from` moved toward `to` by at most `maxStep`, landing exactly on `to` when it is that close.
+Vec2 moveTowards(Vec2 from, Vec2 to, float maxStep) {
+    Vec2 d = to - from;
+    float dist = d.length();
+    if (dist <= maxStep || dist == 0) return to;
+    return from + d * (maxStep / dist);
+}
+}  // namespace
+
+void ShopScript::onStart() {
+    for (int i = 0; i < kSkins; ++i)
+        if (ownedFromStart(i) || prefs().getInt(prefkeys::skinBuy(i)) == 1) setShown(buyButton[i], false);
+    const int chosen = prefs().getInt(prefkeys::kSkin);
+    // "Skin" is only ever written with 0..5; a damaged store must not index past the lists.
+    const int a = validSkin(chosen, "ShopScript (stored \"Skin\")") ? chosen : 0;
+    setShown(selectButton[a], false);
+    if (SceneObject* strip = shop.get()) {
+        Vec3 p = strip->transform().localPosition();
+        strip->transform().setLocalPosition({-kPanelWidth * static_cast<float>(a), p.y, 0});
+    }
+    if (a == 0) setShown(leftButton, false);
+    else if (a == static_cast<int>(skins.size()) - 1) setShown(rightButton, false);
+    if (SceneObject* strip = shop.get()) finalShopPos = strip->transform().localPosition().x;
+}
+
+void ShopScript::onPhysicsStep() {
+    if (!swapBegin) return;
+    SceneObject* strip = shop.get();
+    if (!strip) return;
+    Vec3 p = strip->transform().localPosition();
+    Vec2 next = moveTowards({p.x, p.y}, {finalShopPos, p.y}, gameTime().deltaTime() * swapTime);
+    strip->transform().setLocalPosition({next.x, next.y, 0});
+}
+
+void ShopScript::skinChange(int skin) {
+    if (!validSkin(skin, "ShopScript.skinChange")) return;
+    prefs().setInt(prefkeys::kSkin, skin);
+    prefs().save();
+    play(click);
+    for (int i = 0; i < kSkins; ++i) setShown(selectButton[i], i != skin);
+}
+
+void ShopScript::BuySkins(int skin) {
+    if (!validSkin(skin, "ShopScript.BuySkins")) return;
+    const int total = prefs().getInt(prefkeys::kCoins);
+    if (total < price[skin]) {
+        play(errorSound);
+        return;
+    }
+    play(click);
+    setShown(buyButton[skin], false);
+    prefs().setInt(prefkeys::skinBuy(skin), 1);
+    prefs().setInt(prefkeys::kCoins, total - price[skin]);
+    prefs().save();
+    showCoins(total - price[skin]);
+}
+
+void ShopScript::SwapRight() {
+    finalShopPos -= kPanelWidth;
+    swapBegin = true;
+    setShown(leftButton, true);
+    if (finalShopPos <= kRightEnd) setShown(rightButton, false);
+}
+
+void ShopScript::SwapLeft() {
+    finalShopPos += kPanelWidth;
+    swapBegin = true;
+    setShown(rightButton, true);
+    if (finalShopPos >= 0) setShown(leftButton, false);
+}
+
+bool ShopScript::validSkin(int skin, const char* handler) const {
+    if (skin >= 0 && skin < kSkins) return true;
+    trace().error(std::string(handler) + ": skin " + std::to_string(skin) + " is not a skin index 0.." +
+                  std::to_string(kSkins - 1));
+    return false;
+}
+
+void ShopScript::showCoins(int total) {
+    MainMenuManagment* menu = object().getComponent<MainMenuManagment>();
+    if (!menu) return;
+    if (Text* t = menu->coinsAmount.get()) t->setText(std::to_string(total));
+}
+
+}  // namespace gr
