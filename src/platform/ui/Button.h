@@ -22,8 +22,9 @@ struct FieldCodec<ClickCalls> {
 };
 
 /// A control that clicks when the primary pointer is pressed on it and released over it again.
-/// Pressed look: the element's Image draws darker while held over it; not interactable (itself or
-/// through a CanvasGroup) it draws gray and half transparent. A disabled Button component neither
+/// Pressed look: while held over it, the element's Image shows its sheet's "pressed" frame if there
+/// is one, else draws darker; not interactable (itself or through a CanvasGroup) it draws gray and
+/// half transparent. A disabled Button component neither
 /// clicks nor changes the look, and presses on it go to the controls above it in the hierarchy.
 /// Scene fields: "onClick" (a binding or an array), "interactable". Owned by its SceneObject.
 class Button : public Component {
