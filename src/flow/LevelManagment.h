@@ -1,0 +1,62 @@
+#pragma once
+// The level manager: pause and resume, restart with the build kept, the next level, the way back
+// to a level-selection scene with the music fading, and doubling the coins just won through a
+// rewarded advertisement.
+#include <string>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/SceneObject.h"
+
+namespace gr {
+
+class Animator;
+class AudioSource;
+
+/// One per level scene, on the object the level's panels call. Owned by that SceneObject; button
+/// operations run on the game thread at any time while the level runs.
+class LevelManagment : public Behaviour {
+public:
+    /// Hidden while the pause panel is open.
+    Ref<SceneObject> pauseButton;
+    /// The on-screen steering buttons, hidden while paused.
+    Ref<SceneObject> controlButtons;
+    /// The pause panel.
+    Ref<SceneObject> pauseObject;
+    Ref<AudioSource> clickSound;
+    /// The double-coins button of the level-complete panel (a Button and an Image).
+    Ref<SceneObject> x2Button;
+    /// The amount credited by the last doubling.
+    int coins = 0;
+    /// The screen transition; its trigger "Start" runs it.
+    Ref<Animator> transition;
+    /// Volume taken off the level music per fade step.
+    float fadeOutSpeed = 0.1f;
+
+    /// Starts the advertising service where the device supports it.
+    void onStart() override;
+
+    void PauseOpen();
+    void Resume();
+    /// Saves the build, then reloads this level.
+    void RestartScene();
+    /// Drops the saved build and loads the scene after this one in the build order.
+    void NextLevel();
+    /// Drops the saved build, fades the music and returns to the desert's level selection.
+    void ToMenu();
+    /// As ToMenu, to the named level-selection scene.
+    void ToMenuByName(const std::string& MenuName);
+    /// Shows a rewarded advertisement and credits the coins of the last finish once more.
+    void DoubleCoins();
+
+private:
+    Sequence LoadLevel(int LevelIndex);
+    Sequence LoadLevelByName(std::string LevelName);
+    Sequence FadeOut();
+    void leaveToMenu(const std::string& menu);
+};
+
+/// Switches the double-coins button on (white) or off (gray). Used by the level manager and by the
+/// character's coin count-up; a null button does nothing.
+void setDoubleCoinsButton(SceneObject* x2Button, bool usable);
+
+}  // namespace gr

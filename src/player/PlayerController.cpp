@@ -1,0 +1,118 @@
+#include "player/PlayerController.h"
+
+#include <cmath>
+#include <string_view>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/data/GameApi.h"
+#include "platform/data/TypeBuilder.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/render/Animator.h"
+#include "player/PlayerCollisions.h"
+
+namespace gr {
+
+GR_REGISTER(PlayerController) {
+    t.field("walkSound", &PlayerController::walkSound);
+    t.field("moveSpeed", &PlayerController::moveSpeed);
+    t.field("facingRight", &PlayerController::facingRight);
+    t.field("rb", &PlayerController::rb);
+    t.field("dirX", &PlayerController::dirX);
+    t.field("maxSpeed", &PlayerController::maxSpeed);
+    t.field("localscale", &PlayerController::localscale);
+    t.field("fHorDamping", &PlayerController::fHorDamping);
+    t.field("playerAnim", &PlayerController::playerAnim);
+    t.field("isGrounded", &PlayerController::isGrounded);
+    t.field("groundLayer", &PlayerController::groundLayer);
+    t.field("boost", &PlayerController::boost);
+    t.field("gravityChangesC", &PlayerController::gravityChangesC);
+}
+
+namespace {
+
+/// The characters' own handling: horizontal speed factor and jump impulse per skin object.
+struct SkinTuning {
+    std::string_view objectName;
+    float boost;
+    float jumpForce;
+};
+constexpr SkinTuning kSkinTunings[] = {
+    {"PlayerSprite1", 1.0f, 11.0f}, {"PlayerBigJoe", 1.1f, 11.5f}, {"PlayerViking", 1.1f, 12.0f},
+    {"PlayerGhost", 1.2f, 13.0f},   {"PlayerHuman", 1.4f, 14.0f},  {"PlayerDoctor", 1.5f, 16.0f},
+};
+constexpr std::string_view kGhost = "PlayerGhost";
+
+constexpr const char* kAxis = "Horizontal";
+
+}  // namespace
+
+void PlayerController::onStart() {
+    rb = object().getComponent<Rigidbody2D>();
+    applySkinTuning();
+    // Captured after the tuning so the ghost keeps its smaller size.
+    localscale = transform().localScale();
+}
+
+void PlayerController::applySkinTuning() {
+    for (const SkinTuning& s : kSkinTunings) {
+        if (object().name != s.objectName) continue;
+        // The ghost is drawn a little smaller than the others.
+        if (s.objectName == kGhost) transform().setLocalScale({0.91f, 0.91f, 0.0f});
+        boost = s.boost;
+        if (auto* collisions = object().getComponent<PlayerCollisions>()) collisions->JumpForce = s.jumpForce;
+        return;
+    }
+    // Any other character keeps the values its level gives it.
+}
+
+void PlayerController::onUpdate() {
+    const float a = input().axis(kAxis);
+    const float dt = gameTime().deltaTime();
+    dirX += a * moveSpeed * dt;
+    // Keeps (1 - fHorDamping) of dirX per tenth of a second, whatever the frame rate.
+    dirX *= std::pow(1.0f - fHorDamping, 10.0f * dt);
+}
+
+void PlayerController::onPhysicsStep() {
+    const Vec3 p = transform().position();
+    // A thin strip just under the feet; it stays below the position under either gravity.
+    isGrounded = physics::overlapArea({p.x - 0.5f, p.y - 0.5f}, {p.x + 0.5f, p.y - 0.51f}, groundLayer) != nullptr;
+
+    const float a = input().axis(kAxis);
+    if (AudioSource* step = walkSound.get(); step && a != 0 && isGrounded && !step->isPlaying()) step->play();
+    if (Animator* anim = playerAnim.get()) anim->setFloat("WalkFloat", a);
+
+    Rigidbody2D* body = rb.get();
+    if (!body) return;
+    Vec2 v = body->velocity();
+    const float speed = v.length();
+    if (speed > maxSpeed) v = v * (maxSpeed / speed);
+    // The horizontal part is always the drive, so in effect the cap trims the vertical speed.
+    body->setVelocity({dirX * boost, v.y});
+}
+
+void PlayerController::onLateUpdate() {
+    if (gravityChangesC) return;
+    Rigidbody2D* body = rb.get();
+    const float g = body ? body->gravityScale() : 1.0f;
+    // Upside down the character is turned half a turn, which mirrors its x axis on screen.
+    if (dirX > 0) facingRight = g >= 0;
+    else if (dirX < 0) facingRight = g < 0;
+    localscale.x = facingRight ? std::fabs(localscale.x) : -std::fabs(localscale.x);
+    transform().setLocalScale(localscale);
+}
+
+void PlayerController::onTriggerBegin(const Contact& c) {
+    if (!c.other || c.other->tag != "GravityPlatform") return;
+    gravityChangesC = true;
+    // Inside a contact the frame time is the physics step: ten steps of suspension.
+    start(gravityRotatC(10.0f * gameTime().deltaTime()));
+}
+
+Sequence PlayerController::gravityRotatC(float wait) {
+    co_await seconds(wait);
+    gravityChangesC = false;
+}
+
+}  // namespace gr
