@@ -1,0 +1,178 @@
+#pragma once
+// The build stage controller of a level: the stock of build objects and its counters, the
+// inventory and the choice of a kind, placing on the grid and erasing, the saved build of a
+// retried level, the muffled level music, and the switch to the play stage.
+//
+// Lives on the level's map object (tag "Map", with the tilemap and the collider that reports
+// presses). One per level scene. The implementation is split by role:
+//   BuildStageScript.cpp   set-up, inventory, music, the switch to play
+//   BuildStagePlacing.cpp  choosing a kind, placing, portal pairs, erasing
+//   BuildStageSave.cpp     saving and restoring the build through the preferences store
+#include <string>
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "platform/core/SceneObject.h"
+#include "platform/data/Template.h"
+
+namespace gr {
+
+class AudioSource;
+class BoxCollider2D;
+class Button;
+class Collider2D;
+class LowPassFilter;
+class Text;
+
+/// Owned by the map object's SceneObject; all calls on the game thread. Button operations may be
+/// called at any time while the scene runs; the hooks are the engine's.
+class BuildStageScript : public Behaviour {
+public:
+    // ---- stock (level data, 0..9 each; at most one portal pair) ----
+    int slopesAmount = 0;
+    int jumpersAmount = 0;
+    int portalsAmount = 0;
+    int boostersAmount = 0;
+    int gravsAmount = 0;
+    /// The stock as the level opened, before a saved build is restored; the erase returns to it.
+    int startSlopesAm = 0;
+    int startJumpersAm = 0;
+    int startPortalsAm = 0;
+    int startBoostersAm = 0;
+    int startGravsAm = 0;
+    /// The level opened without a portal pair; cleared when a saved pair is restored.
+    bool portalsZeroOnStart = false;
+
+    // ---- interface objects (level data) ----
+    Ref<Text> SlopesTextAm, JumpersTextAm, PortalsTextAm, BoostersTextAm, GravsTextAm;
+    /// Kind buttons and the erase button: objects with a sprite whose colour shows their state.
+    Ref<SceneObject> SlopBut, JumperBut, PortalBut, BoosterBut, GravBut;
+    Ref<SceneObject> eraserBut;
+    Color noMoreObjectsColor{0.5f, 0.5f, 0.5f, 1.0f};
+    /// Indicators of the chosen kind, shown while it is being placed.
+    Ref<SceneObject> slopeImage, jumperImage, portalImage, boosterImage, gravImage;
+    Ref<SceneObject> inventoryObj;
+    Ref<SceneObject> invButtonObject;
+    Ref<Button> invButtonReal;
+    Ref<SceneObject> startButton;
+    Ref<SceneObject> BuildStage;
+    Ref<SceneObject> RotateButtons;
+    Ref<SceneObject> pauseButton;
+    Ref<SceneObject> buildStageText, playStageText;
+    Ref<BoxCollider2D> boxColInv;
+    Ref<SceneObject> collidersToRemove;
+    Ref<SceneObject> noBuildColliders;
+    Ref<Collider2D> tilemapCol;
+    Ref<SceneObject> portalNotAllowedZones, portalGrid, gridBuild;
+    /// The level's saw, or none; its SawScript is switched on when play begins.
+    Ref<SceneObject> saw;
+    /// The character object of each skin, by skin index.
+    std::vector<Ref<SceneObject>> playerSkins;
+    Ref<AudioSource> clickSound, errorSound;
+
+    // ---- placing (level data) ----
+    /// Templates: 0 slope, 1 jumper, 2 first portal, 3 second portal, 4 booster, 5 gravity platform.
+    std::vector<Prefab> BuildObjects;
+    /// Parent of every placed object (the same object twice, as the map's data names it).
+    Ref<SceneObject> buildObjectsParent;
+    Ref<SceneObject> buildObjectsParentObject;
+    /// Template of the parent that holds a portal pair.
+    Prefab portalsParent;
+
+    // ---- set by the controller ----
+    Ref<SceneObject> gameMusic;
+    Ref<LowPassFilter> musicFilter;
+    /// True while the music filter opens during the switch to play; the level manager's music fade
+    /// clears it too. Shared by every controller.
+    static bool musicFilterBool;
+    Ref<SceneObject> lightWallsParent;
+    Ref<SceneObject> playerBS;
+    bool SlopeBool = false, JumperBool = false, PortalBool = false, BoosterBool = false, GravBool = false;
+    bool anyBuildObjectBool = false;
+    /// 0: the next press starts the placing mode; 1: the placing mode is on and a press places.
+    int tapCounter = 0;
+    bool mapTouch = false;
+    bool secondPortalBool = false;
+    bool eraserBool = false;
+
+    Ref<SceneObject> portalsParentObject;
+    Ref<SceneObject> instSlop, instJumper, instBooster, instGrav, instPortal, instPortalSec;
+    /// The occupied-cell list: one entry per placed object, two per portal pair.
+    std::vector<Vec3> builderCheck;
+    /// Length of builderCheck between presses.
+    int CheckCounter = 0;
+    /// Where the occupancy check starts; 0 between presses.
+    int i = 0;
+    float roundPosX = 0, roundPosY = 0;
+    bool successPortalBuild = false;
+    bool portalsDestroyed = false;
+
+    // ---- engine hooks ----
+    void onCreated() override;
+    void onStart() override;
+    void onUpdate() override;
+    void onPhysicsStep() override;
+    void onPointerDown() override;
+    void onPointerUp() override;
+
+    // ---- button operations ----
+    void OpenInventory();
+    void closeInv();
+    void StartLevelButton();
+    void SlopeFunc();
+    void JumperFunc();
+    void PortalFunc();
+    void BoosterFunc();
+    void GravityFunc();
+    void EraseBut();
+
+    /// Writes the placed build into the store; called by the level manager before a restart.
+    void SaveBuild();
+    /// Recreates the saved build; called once by the set-up when "ObjectsAmount" is not 0.
+    void LoadBuild();
+
+    /// The placing step, run every frame while a kind is chosen.
+    void PlaceObjects();
+    /// Tints the kind buttons whose count is 0.
+    void ZeroAmount();
+    /// Switch every box collider of the light walls (active ones) off or on.
+    void disableGlassColliders();
+    void enableGlassColliders();
+
+private:
+    Sequence buildStageStart();
+    Sequence playStageStart();
+    Sequence redBuild();
+
+    // Placing steps (BuildStagePlacing.cpp).
+    /// Shared by the five kind buttons; nothing happens when the count is 0 or less.
+    void chooseKind(int count, bool BuildStageScript::*flag, const Ref<SceneObject>& button, bool portal);
+    void startPlacingMode();
+    /// A slope, jumper, booster or gravity platform.
+    void placeSingle(int templateIndex, int& count, bool BuildStageScript::*flag, const Ref<SceneObject>& button,
+                     const Ref<Text>& counterText, const Ref<SceneObject>& indicator, Ref<SceneObject>& created);
+    void placeFirstPortal();
+    void placeSecondPortal();
+    void endPortalPlacing();
+    /// Index of the first earlier entry (from `i` up to CheckCounter - 1) on the same cell, or -1.
+    int occupiedAt(Vec3 cell) const;
+    Vec3 pointerWorldPoint() const;
+
+    /// A live copy of BuildObjects[templateIndex] at `at`, or nullptr when the level lacks it.
+    SceneObject* createBuildObject(int templateIndex, Vec3 at);
+
+    // Restore steps (BuildStageSave.cpp).
+    /// Lists a restored object's cell and hangs it under `parent`.
+    void adoptRestored(SceneObject* obj, SceneObject* parent);
+
+    // Set-up steps (BuildStageScript.cpp).
+    void setGlassColliders(bool on);
+    SceneObject* characterOfSkin(int skin) const;
+    void writeCounters();
+    /// One error line per level-data reference the build stage needs and did not get.
+    void reportMissingData() const;
+};
+
+}  // namespace gr
