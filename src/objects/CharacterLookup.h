@@ -1,0 +1,19 @@
+#pragma once
+// How guns and boosters find the character they act on: the entry of their own `playerSkins`
+// list at the stored skin index.
+#include <vector>
+
+#include "platform/core/SceneObject.h"
+
+namespace gr {
+
+/// The entry of `playerSkins` at the skin index stored under "Skin" (0 when nothing is stored).
+/// When the list has no such entry the level data is broken: nullptr, and an error line naming
+/// `owner`'s object and `behaviourName`. Game thread, from a behaviour's hooks.
+SceneObject* characterOfStoredSkin(const std::vector<Ref<SceneObject>>& playerSkins, const SceneObject& owner,
+                                   const char* behaviourName);
+
+/// The `isAlive` of the character's PlayerCollisions; false for no character or one without it.
+bool characterAlive(const SceneObject* character);
+
+}  // namespace gr
