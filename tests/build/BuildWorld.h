@@ -1,0 +1,68 @@
+#pragma once
+// A headless engine running the build stage fixture level (BuildFixture.json in this folder), with
+// the game's data (templates, sprites, sounds) and a fresh in-memory store.
+//
+// The engine's data folder is a temporary copy of the game's: the same templates, sprites and
+// sounds, and a scenes folder whose only scene is the fixture, so restarts and replays load it by
+// name exactly as they load a shipped level.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "build/BuildStageScript.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/replay/Replay.h"
+
+namespace gr::test {
+
+/// The fixture document as it stands in the tests folder.
+nlohmann::json buildFixtureDoc();
+/// The BuildStageScript entry of a fixture document, to change its fields before loading.
+nlohmann::json& controllerData(nlohmann::json& doc);
+/// Removes the object of that name (at any depth) from a fixture document.
+void removeObject(nlohmann::json& doc, const std::string& name);
+
+class BuildWorld {
+public:
+    static constexpr const char* kScene = "BuildFixture";
+
+    /// Loads `scene` (the fixture unless given) and runs the first frame, so set-up has run.
+    /// `prefs` are written to the store before the load, typed as replays type them.
+    explicit BuildWorld(const nlohmann::json& scene = buildFixtureDoc(),
+                        const nlohmann::json& prefs = nlohmann::json::object());
+    ~BuildWorld();
+
+    Engine& eng() { return *eng_; }
+    /// The controller of the running level.
+    BuildStageScript& bs();
+    /// An object of the running level by name or path, inactive ones included; fails the test when absent.
+    SceneObject& obj(const std::string& name);
+    /// Whether an object of that name is active in the hierarchy (false when there is none).
+    bool shown(const std::string& name);
+
+    void frames(int n);
+    /// Runs whole frames of 1/60 s for about `s` seconds.
+    void runFor(double s);
+    /// A tap at a world point through the main camera: pressed on one frame, released on the next.
+    void tapWorld(float x, float y);
+    /// A tap in the middle of a UI element.
+    void tapUi(const std::string& name);
+    /// What the level manager's restart does: save the build, then reload the level by name.
+    void restart();
+    /// Runs a replay document against this engine's data (the scene defaults to the fixture).
+    ReplayOutcome replay(nlohmann::json doc);
+
+    /// The placed build: the children of the build objects' parent, in order.
+    SceneObject& buildParent() { return obj("BuildParent"); }
+    /// The text of a counter.
+    std::string counter(const std::string& name);
+
+private:
+    void tapScreen(Vec2 px);
+    std::unique_ptr<Engine> eng_;
+};
+
+}  // namespace gr::test

@@ -1,0 +1,328 @@
+// Choosing a kind, the two presses of placing, refusals, and the two-step portal pair.
+#include <gtest/gtest.h>
+
+#include "BuildWorld.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/data/GameApi.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/Tilemap.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+
+using namespace gr;
+using gr::test::BuildWorld;
+
+namespace {
+
+Color spriteColor(BuildWorld& w, const char* name) {
+    SceneObject& o = w.obj(name);
+    if (auto* s = o.getComponent<SpriteRenderer>()) return s->color();
+    if (auto* i = o.getComponent<Image>()) return i->color();
+    ADD_FAILURE() << name << " has no sprite";
+    return {};
+}
+
+void expectAt(SceneObject* o, float x, float y) {
+    ASSERT_NE(o, nullptr);
+    Vec3 p = o->transform().position();
+    EXPECT_FLOAT_EQ(p.x, x);
+    EXPECT_FLOAT_EQ(p.y, y);
+    EXPECT_FLOAT_EQ(p.z, 7.0f);
+}
+
+/// Opens the inventory and chooses a kind with its button, as a player does.
+void choose(BuildWorld& w, const char* kindButton) {
+    w.tapUi("InvButton");
+    w.tapUi(kindButton);
+}
+
+}  // namespace
+
+TEST(Placing, ChoosingThenTwoPressesPlacesOneSlopeOnItsCell) {
+    BuildWorld w;
+    BuildStageScript& bs = w.bs();
+    choose(w, "SlopBut");
+    EXPECT_TRUE(bs.SlopeBool);
+    EXPECT_TRUE(bs.anyBuildObjectBool);
+    EXPECT_EQ(bs.tapCounter, 0);
+    EXPECT_EQ(spriteColor(w, "SlopBut"), Color::green());
+    EXPECT_EQ(spriteColor(w, "JumperBut"), Color::white());
+    EXPECT_TRUE(w.shown("Inventory")) << "the inventory stays open after choosing";
+
+    // The first press starts the placing mode and places nothing.
+    w.tapWorld(2.7f, -0.2f);
+    EXPECT_EQ(bs.tapCounter, 1);
+    EXPECT_EQ(w.buildParent().childCount(), 0);
+    EXPECT_FALSE(w.shown("Inventory"));
+    EXPECT_FALSE(w.shown("StartButton"));
+    EXPECT_TRUE(w.shown("GridBuild"));
+    EXPECT_TRUE(w.shown("SlopeImage"));
+    EXPECT_TRUE(w.shown("NoBuild"));
+    EXPECT_FALSE(w.shown("CollidersToRemove"));
+
+    // The second places on the cell under the pointer and ends the placing mode.
+    w.tapWorld(2.7f, -0.2f);
+    ASSERT_EQ(w.buildParent().childCount(), 1);
+    SceneObject* slope = w.buildParent().child(0);
+    EXPECT_EQ(slope->tag, "Slope");
+    expectAt(slope, 2.5f, -0.5f);
+    EXPECT_EQ(bs.instSlop.get(), slope);
+    EXPECT_EQ(slope->getComponent<SpriteRenderer>()->sortingOrder(), 0);
+    EXPECT_EQ(bs.slopesAmount, 1);
+    EXPECT_EQ(w.counter("SlopesCount"), "1");
+    ASSERT_EQ(bs.builderCheck.size(), 1u);
+    EXPECT_EQ(bs.CheckCounter, 1);
+    EXPECT_FLOAT_EQ(bs.roundPosX, 2.5f);
+    EXPECT_FLOAT_EQ(bs.roundPosY, -0.5f);
+    EXPECT_EQ(bs.tapCounter, 0);
+    EXPECT_FALSE(bs.anyBuildObjectBool);
+    EXPECT_FALSE(bs.SlopeBool);
+    EXPECT_TRUE(w.shown("StartButton"));
+    EXPECT_TRUE(w.shown("CollidersToRemove"));
+    EXPECT_FALSE(w.shown("GridBuild"));
+    EXPECT_FALSE(w.shown("SlopeImage"));
+
+    // A further press with no kind chosen does nothing.
+    w.tapWorld(5.2f, 1.2f);
+    EXPECT_EQ(w.buildParent().childCount(), 1);
+}
+
+TEST(Placing, EveryKindLandsOnTheCellCentreWithItsScale) {
+    struct Case {
+        const char* button;
+        float px, py, cx, cy;
+        const char* tag;
+        float scale;
+    };
+    const Case cases[] = {
+        {"SlopBut", -3.0f, 1.0f, -3.5f, 1.5f, "Slope", 1.0f},
+        {"JumperBut", 0.2f, -2.7f, 0.5f, -2.5f, "Jumper", 1.0f},
+        {"BoosterBut", 6.9f, 2.1f, 6.5f, 2.5f, "Booster", 0.8f},
+        {"GravBut", -1.1f, 3.9f, -1.5f, 3.5f, "GravityPlatform", 1.0f},
+    };
+    BuildWorld w;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        const int before = w.buildParent().childCount();
+        choose(w, c.button);
+        w.tapWorld(c.px, c.py);
+        w.tapWorld(c.px, c.py);
+        ASSERT_EQ(w.buildParent().childCount(), before + 1);
+        SceneObject* placed = w.buildParent().child(before);
+        EXPECT_EQ(placed->tag, c.tag);
+        expectAt(placed, c.cx, c.cy);
+        Vec3 s = placed->transform().localScale();
+        EXPECT_FLOAT_EQ(s.x, c.scale);
+        EXPECT_FLOAT_EQ(s.y, c.scale);
+        EXPECT_FLOAT_EQ(s.z, 1.0f);
+    }
+    EXPECT_EQ(w.bs().CheckCounter, 4);
+    EXPECT_EQ(w.counter("BoostersCount"), "0");
+    // The templates built without complaint.
+    for (const TraceEvent& e : w.eng().trace().events()) EXPECT_NE(e.name, "error") << e.detail;
+}
+
+TEST(Placing, AnOccupiedCellIsRefusedWhateverTheKind) {
+    BuildWorld w;
+    BuildStageScript& bs = w.bs();
+    choose(w, "SlopBut");
+    w.tapWorld(2.7f, -0.2f);
+    w.tapWorld(2.7f, -0.2f);
+
+    // A jumper pressed elsewhere in the same cell.
+    choose(w, "JumperBut");
+    w.tapWorld(2.1f, -0.9f);
+    w.tapWorld(2.1f, -0.9f);
+    EXPECT_EQ(bs.jumpersAmount, 1);
+    EXPECT_EQ(w.counter("JumpersCount"), "1");
+    EXPECT_EQ(bs.builderCheck.size(), 1u);
+    EXPECT_EQ(bs.CheckCounter, 1);
+    EXPECT_EQ(bs.tapCounter, 0) << "the refusal ends the placing mode";
+    EXPECT_FALSE(bs.anyBuildObjectBool);
+    w.frames(1);  // the refused object goes at the end of its frame
+    EXPECT_EQ(w.buildParent().childCount(), 1);
+    EXPECT_EQ(w.buildParent().child(0)->tag, "Slope");
+
+    // The neighbouring cell is free.
+    choose(w, "JumperBut");
+    w.tapWorld(3.1f, -0.9f);
+    w.tapWorld(3.1f, -0.9f);
+    EXPECT_EQ(bs.jumpersAmount, 0);
+    EXPECT_EQ(w.buildParent().childCount(), 2);
+    EXPECT_EQ(bs.CheckCounter, 2);
+}
+
+TEST(Placing, APressLiftedOffTheMapDoesNotLeaveTheMapTouched) {
+    BuildWorld w;
+    BuildStageScript& bs = w.bs();
+    choose(w, "SlopBut");
+    w.tapWorld(0.3f, 0.3f);
+    const Vec2 onMap = Camera::main()->worldToScreen({0.3f, -4.5f, 0});
+    const Vec2 offMap = Camera::main()->worldToScreen({0.3f, 0.3f, 0});
+    w.eng().input().pressPointer(onMap);
+    w.frames(1);
+    w.eng().input().movePointer(offMap);
+    w.eng().input().releasePointer(offMap);
+    w.frames(1);
+    EXPECT_FALSE(bs.mapTouch);
+    w.tapWorld(0.3f, 0.3f);
+    EXPECT_EQ(w.buildParent().childCount(), 1) << "a press off the map places";
+}
+
+TEST(Placing, AKindWithNothingLeftCannotBeChosen) {
+    auto doc = gr::test::buildFixtureDoc();
+    for (const char* f : {"slopesAmount", "jumpersAmount", "portalsAmount", "boostersAmount", "gravsAmount"})
+        gr::test::controllerData(doc)[f] = 0;
+    BuildWorld w(doc);
+    BuildStageScript& bs = w.bs();
+    for (const char* b : {"SlopBut", "JumperBut", "PortalBut", "BoosterBut", "GravBut"})
+        EXPECT_EQ(spriteColor(w, b), bs.noMoreObjectsColor) << b;
+    w.tapUi("InvButton");
+    AudioSource* click = w.obj("ClickSound").getComponent<AudioSource>();
+    click->stop();
+    w.frames(1);
+    for (auto op : {&BuildStageScript::SlopeFunc, &BuildStageScript::JumperFunc, &BuildStageScript::PortalFunc,
+                    &BuildStageScript::BoosterFunc, &BuildStageScript::GravityFunc})
+        (bs.*op)();
+    EXPECT_FALSE(bs.anyBuildObjectBool);
+    EXPECT_FALSE(bs.SlopeBool || bs.JumperBool || bs.PortalBool || bs.BoosterBool || bs.GravBool);
+    EXPECT_FALSE(click->isPlaying()) << "a refused choice is silent";
+    // Another step painting a button white is undone by the end of the frame.
+    bs.EraseBut();
+    w.frames(1);
+    EXPECT_EQ(spriteColor(w, "SlopBut"), bs.noMoreObjectsColor);
+}
+
+TEST(Placing, APortalPairTakesTwoPressesAndOneCount) {
+    BuildWorld w;
+    BuildStageScript& bs = w.bs();
+    choose(w, "PortalBut");
+    w.tapWorld(1.2f, 0.3f);  // placing mode
+    EXPECT_TRUE(w.shown("PortalGrid"));
+    EXPECT_TRUE(w.shown("PortalZones"));
+    EXPECT_TRUE(w.shown("PortalImage"));
+
+    w.tapWorld(-1.2f, 0.3f);  // first portal
+    EXPECT_TRUE(bs.secondPortalBool);
+    EXPECT_TRUE(bs.successPortalBuild);
+    EXPECT_FALSE(w.obj("InvButton").getComponent<Button>()->enabled());
+    EXPECT_EQ(bs.tapCounter, 1);
+    EXPECT_EQ(bs.portalsAmount, 1);
+    ASSERT_EQ(w.buildParent().childCount(), 1);
+    SceneObject* pair = w.buildParent().child(0);
+    EXPECT_EQ(pair, bs.portalsParentObject.get());
+    ASSERT_EQ(pair->childCount(), 1);
+    EXPECT_EQ(pair->child(0)->tag, "Portal1");
+    expectAt(pair->child(0), -1.5f, 0.5f);
+    EXPECT_EQ(bs.CheckCounter, 1);
+
+    w.tapWorld(3.7f, 1.2f);  // second portal
+    EXPECT_FALSE(bs.secondPortalBool);
+    EXPECT_TRUE(w.obj("InvButton").getComponent<Button>()->enabled());
+    EXPECT_EQ(bs.portalsAmount, 0);
+    EXPECT_EQ(w.counter("PortalsCount"), "0");
+    ASSERT_EQ(pair->childCount(), 2);
+    EXPECT_EQ(pair->child(1)->tag, "Portal2");
+    expectAt(pair->child(1), 3.5f, 1.5f);
+    EXPECT_EQ(bs.builderCheck.size(), 2u);
+    EXPECT_EQ(bs.CheckCounter, 2);
+    EXPECT_EQ(bs.tapCounter, 0);
+    EXPECT_FALSE(bs.anyBuildObjectBool);
+    EXPECT_FALSE(bs.PortalBool);
+    EXPECT_FALSE(w.shown("PortalGrid"));
+    EXPECT_TRUE(w.shown("StartButton"));
+    EXPECT_EQ(spriteColor(w, "PortalBut"), bs.noMoreObjectsColor) << "the pair was the whole stock";
+}
+
+TEST(Placing, TheForbiddenCornerRefusesOnlyTheFirstPortal) {
+    BuildWorld w;
+    BuildStageScript& bs = w.bs();
+    choose(w, "PortalBut");
+    w.tapWorld(1.2f, 0.3f);
+    w.tapWorld(-7.2f, 3.4f);  // cell (-7.5, 3.5): in the corner
+    EXPECT_FALSE(bs.secondPortalBool);
+    EXPECT_TRUE(bs.portalsDestroyed);
+    EXPECT_TRUE(bs.builderCheck.empty());
+    EXPECT_EQ(bs.CheckCounter, 0);
+    EXPECT_EQ(bs.tapCounter, 0);
+    EXPECT_EQ(bs.portalsAmount, 1);
+    EXPECT_TRUE(w.obj("InvButton").getComponent<Button>()->enabled());
+    w.frames(1);
+    EXPECT_EQ(w.buildParent().childCount(), 0);
+
+    choose(w, "PortalBut");
+    w.tapWorld(1.2f, 0.3f);
+    w.tapWorld(-5.9f, 3.4f);  // cell (-5.5, 3.5): just outside
+    ASSERT_TRUE(bs.secondPortalBool);
+    w.tapWorld(-7.2f, 3.4f);  // the second portal may stand in the corner
+    EXPECT_EQ(bs.portalsAmount, 0);
+    ASSERT_EQ(w.buildParent().childCount(), 1);
+    SceneObject* pair = w.buildParent().child(0);
+    ASSERT_EQ(pair->childCount(), 2);
+    expectAt(pair->child(0), -5.5f, 3.5f);
+    expectAt(pair->child(1), -7.5f, 3.5f);
+}
+
+TEST(Placing, ASecondPortalOnTheFirstsCellRemovesThePair) {
+    BuildWorld w;
+    BuildStageScript& bs = w.bs();
+    // A slope first, so that the pair's entries sit behind an older one.
+    choose(w, "SlopBut");
+    w.tapWorld(5.5f, 0.5f);
+    w.tapWorld(5.5f, 0.5f);
+
+    choose(w, "PortalBut");
+    w.tapWorld(1.2f, 0.3f);
+    w.tapWorld(-1.2f, 0.3f);
+    ASSERT_TRUE(bs.secondPortalBool);
+    w.tapWorld(-1.9f, 0.8f);  // the same cell (-1.5, 0.5)
+    EXPECT_TRUE(bs.portalsDestroyed);
+    EXPECT_FALSE(bs.secondPortalBool);
+    EXPECT_EQ(bs.portalsAmount, 1);
+    EXPECT_EQ(w.counter("PortalsCount"), "1");
+    ASSERT_EQ(bs.builderCheck.size(), 1u);
+    EXPECT_FLOAT_EQ(bs.builderCheck[0].x, 5.5f);
+    EXPECT_EQ(bs.CheckCounter, 1);
+    EXPECT_TRUE(w.obj("InvButton").getComponent<Button>()->enabled());
+    w.frames(1);
+    ASSERT_EQ(w.buildParent().childCount(), 1);
+    EXPECT_EQ(w.buildParent().child(0)->tag, "Slope");
+
+    // A second portal on the slope's cell goes the same way.
+    choose(w, "PortalBut");
+    w.tapWorld(1.2f, 0.3f);
+    w.tapWorld(-1.2f, 0.3f);
+    w.tapWorld(5.5f, 0.5f);
+    EXPECT_EQ(bs.portalsAmount, 1);
+    EXPECT_EQ(bs.CheckCounter, 1);
+    w.frames(1);
+    EXPECT_EQ(w.buildParent().childCount(), 1);
+}
+
+TEST(Placing, TheInventoryButtonPressedWhilePlacingPlacesThenOpens) {
+    {
+        BuildWorld w;
+        BuildStageScript& bs = w.bs();
+        choose(w, "SlopBut");
+        w.tapWorld(2.7f, -0.2f);
+        ASSERT_EQ(bs.tapCounter, 1);
+        w.tapUi("InvButton");
+        ASSERT_EQ(w.buildParent().childCount(), 1) << "the press placed under the button";
+        expectAt(w.buildParent().child(0), 0.5f, 3.5f);
+        EXPECT_EQ(bs.slopesAmount, 1);
+        EXPECT_TRUE(w.shown("Inventory")) << "and the release opened the inventory";
+    }
+    {
+        // With a portal the press places the first portal; the button is then pending-locked.
+        BuildWorld w;
+        BuildStageScript& bs = w.bs();
+        choose(w, "PortalBut");
+        w.tapWorld(2.7f, -0.2f);
+        w.tapUi("InvButton");
+        EXPECT_TRUE(bs.secondPortalBool);
+        EXPECT_FALSE(w.shown("Inventory"));
+        ASSERT_EQ(w.buildParent().childCount(), 1);
+        expectAt(w.buildParent().child(0)->child(0), 0.5f, 3.5f);
+    }
+}
