@@ -9,6 +9,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/data/FieldCodec.h"
+#include "platform/physics/PhysicsWorld.h"
 
 class b2Body;
 class b2Fixture;
@@ -102,6 +103,7 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    friend struct PhysicsWorld::Impl;
     bool trigger_ = false;
     Vec2 offset_;
     float friction_ = 0.4f;
@@ -120,7 +122,8 @@ private:
     uint64_t syncedVersion_ = 0;        // transform version last seen by the world
     uint64_t sequence_ = 0;             // when it joined the world (ties in picking)
     int layer_ = 0;                     // the layer its filter was made with
-    Vec3 scale_{1, 1, 1};               // the lossy scale its shapes were made with
+    float placement_[6] = {0, 0, 0, 0, 0, 0};  // object-to-host map its shapes were made with
+    uint64_t queryStamp_ = 0;           // last area query that reported it
 };
 
 /// A box. Scene field "size" [w, h] (default [1, 1]), centred on "offset".
@@ -173,5 +176,14 @@ protected:
 private:
     PolygonPoints points_;
 };
+
+template <class T>
+void Collider2D::describeBase(TypeBuilder<T>& t) {
+    t.field("isTrigger", static_cast<bool T::*>(&Collider2D::trigger_));
+    t.field("offset", static_cast<Vec2 T::*>(&Collider2D::offset_));
+    t.field("friction", static_cast<float T::*>(&Collider2D::friction_));
+    t.field("bounciness", static_cast<float T::*>(&Collider2D::bounciness_));
+    t.field("pressTarget", static_cast<Ref<SceneObject> T::*>(&Collider2D::pressTarget_));
+}
 
 }  // namespace gr

@@ -7,6 +7,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/data/FieldCodec.h"
+#include "platform/physics/PhysicsWorld.h"
 
 class b2Body;
 
@@ -87,7 +88,8 @@ public:
 
 private:
     friend class PhysicsWorld;
-    struct Setters;
+    friend struct PhysicsWorld::Impl;
+    friend class Collider2D;
 
     BodyType type_ = BodyType::Dynamic;
     float gravityScale_ = 1;

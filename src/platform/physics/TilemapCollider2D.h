@@ -30,6 +30,7 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    friend struct PhysicsWorld::Impl;
     mutable int loops_ = 0;
     mutable uint64_t builtMapVersion_ = 0;
 };
