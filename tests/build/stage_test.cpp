@@ -4,6 +4,7 @@
 #include "BuildWorld.h"
 #include "platform/audio/LowPassFilter.h"
 #include "platform/data/GameApi.h"
+#include "objects/SawScript.h"
 #include "platform/physics/Collider2D.h"
 
 using namespace gr;
@@ -197,4 +198,24 @@ TEST(BuildStage, MissingLevelDataIsReportedByName) {
     EXPECT_EQ(w.buildParent().childCount(), 0);
     EXPECT_EQ(w.bs().boostersAmount, 1);
     EXPECT_EQ(w.bs().tapCounter, 0);
+}
+
+TEST(BuildStage, TheSawStartsWithThePlayStage) {
+    auto doc = gr::test::buildFixtureDoc();
+    doc["objects"].push_back(nlohmann::json::parse(R"({
+        "name": "Saw", "tag": "Saw", "position": [3, 2],
+        "components": [
+            {"type": "Rigidbody2D", "bodyType": "kinematic"},
+            {"type": "CircleCollider2D", "isTrigger": true, "radius": 0.7},
+            {"type": "SawScript", "enabled": false, "sawSpeedX": 2, "sawRb": "Saw"}]})"));
+    gr::test::controllerData(doc)["saw"] = "Saw";
+    BuildWorld w(doc);
+    SawScript* saw = w.obj("Saw").getComponent<SawScript>();
+    w.runFor(1.0);
+    EXPECT_FALSE(saw->enabled()) << "still during the build stage";
+    w.bs().StartLevelButton();
+    w.runFor(1.9);
+    EXPECT_FALSE(saw->enabled()) << "still during the switch";
+    w.runFor(0.2);
+    EXPECT_TRUE(saw->enabled());
 }
