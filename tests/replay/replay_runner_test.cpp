@@ -10,14 +10,14 @@
 namespace fs = std::filesystem;
 
 namespace {
-struct Run {
+struct Outcome {
     int exitCode = -1;
     std::string out;
 };
 
-Run runGridrun(const std::string& args) {
+Outcome runGridrun(const std::string& args) {
     std::string cmd = std::string(GRIDRUN_BINARY) + " " + args + " 2>&1";
-    Run r;
+    Outcome r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     std::array<char, 4096> buf;
@@ -44,7 +44,7 @@ struct ReplayRunner : ::testing::Test {
         write(dir / "data/scenes/Other.json", R"({"objects": []})");
     }
     void TearDown() override { fs::remove_all(dir); }
-    Run replay(const std::string& json, const std::string& extra = "") {
+    Outcome replay(const std::string& json, const std::string& extra = "") {
         write(dir / "r.json", json);
         return runGridrun("--headless --data " + (dir / "data").string() + " --replay " + (dir / "r.json").string() +
                           " " + extra);
@@ -54,37 +54,37 @@ struct ReplayRunner : ::testing::Test {
 
 TEST_F(ReplayRunner, ExpectationsHoldAndTheRunIsDeterministic) {
     const std::string r = R"({"steps": [
-        {"at": 1.0, "expect": {"prefs": {"Frames": 60, "Steps": 3}, "scene": "Counter", "events": ["step"]}},
+        {"at": 1.0, "expect": {"prefs": {"Frames": 60, "Steps": 2}, "scene": "Counter", "events": ["step"]}},
         {"at": 1.0, "call": "FrameCounter.StopCounting"},
-        {"at": 2.0, "expect": {"prefs": {"Steps": 3}}},
+        {"at": 2.0, "expect": {"prefs": {"Steps": 2, "Frames": 120}}},
         {"at": 2.0, "load": "Other"},
         {"at": 2.1, "expect": {"scene": "Other"}}]})";
-    Run a = replay(r, "--trace");
+    Outcome a = replay(r, "--trace");
     EXPECT_EQ(a.exitCode, 0) << a.out;
-    Run b = replay(r, "--trace");
+    Outcome b = replay(r, "--trace");
     EXPECT_EQ(a.out, b.out);
     EXPECT_NE(a.out.find("\"event\":\"scene\""), std::string::npos) << a.out;
 }
 
 TEST_F(ReplayRunner, AFailedExpectationIsNamed) {
-    Run a = replay(R"({"steps": [{"at": 0.5, "expect": {"prefs": {"Frames": 1000}}}]})");
+    Outcome a = replay(R"({"steps": [{"at": 0.5, "expect": {"prefs": {"Frames": 1000}}}]})");
     EXPECT_EQ(a.exitCode, 1);
     EXPECT_NE(a.out.find("steps[0] at 0.50 s: expected prefs Frames = 1000, got 30"), std::string::npos) << a.out;
-    Run b = replay(R"({"steps": [{"at": 0.1, "expect": {"scene": "Other"}}]})");
+    Outcome b = replay(R"({"steps": [{"at": 0.1, "expect": {"scene": "Other"}}]})");
     EXPECT_EQ(b.exitCode, 1);
     EXPECT_NE(b.out.find("expected scene \"Other\""), std::string::npos) << b.out;
 }
 
 TEST_F(ReplayRunner, PrefsAreWrittenFirstAndStoredOnlyWhenAsked) {
     fs::path store = dir / "store.json";
-    Run a = replay(R"({"prefs": {"Coins": 40, "Volume": 0.5, "Name": "x"},
+    Outcome a = replay(R"({"prefs": {"Coins": 40, "Volume": 0.5, "Name": "x"},
                        "steps": [{"at": 0.1, "expect": {"prefs": {"Coins": 40, "Volume": 0.5, "Name": "x"}}}]})",
                    "--prefs " + store.string());
     EXPECT_EQ(a.exitCode, 0) << a.out;
     EXPECT_TRUE(fs::exists(store));
-    Run b = replay(R"({"steps": [{"at": 0.1, "expect": {"prefs": {"Coins": 40}}}]})", "--prefs " + store.string());
+    Outcome b = replay(R"({"steps": [{"at": 0.1, "expect": {"prefs": {"Coins": 40}}}]})", "--prefs " + store.string());
     EXPECT_EQ(b.exitCode, 0) << b.out;
-    Run c = replay(R"({"steps": [{"at": 0.1, "expect": {"prefs": {"Coins": 0}}}]})");
+    Outcome c = replay(R"({"steps": [{"at": 0.1, "expect": {"prefs": {"Coins": 0}}}]})");
     EXPECT_EQ(c.exitCode, 0) << "without --prefs the store starts empty: " << c.out;
 }
 
@@ -100,7 +100,7 @@ TEST_F(ReplayRunner, BadReplaysAndUnknownScenesAreRefused) {
         {R"({"steps": [{"at": 0.1, "load": "Nowhere"}]})", "scene \"Nowhere\" is not in the build order"},
     };
     for (const auto& c : cases) {
-        Run r = replay(c.json);
+        Outcome r = replay(c.json);
         EXPECT_NE(r.exitCode, 0) << c.json;
         EXPECT_NE(r.out.find(c.message), std::string::npos) << c.json << "\n" << r.out;
     }
