@@ -1,0 +1,138 @@
+// The menu scenes the game ships: a fresh installation's first main menu, the developer-only
+// coin control, the menu music kept once through every menu, and the scene names on the buttons.
+#include <stdlib.h>
+
+#include <limits>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/data/GameApi.h"
+#include "platform/data/SceneManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/UiGeometry.h"
+#include "platform/ui/UiRect.h"
+
+namespace gr::test {
+namespace {
+
+const std::vector<std::string> kMenus = {"MainMenu", "Menu", "LevelsDesert", "LevelsCity", "Shop", "SettingsOk"};
+
+class ShippedMenus : public ::testing::Test {
+protected:
+    ShippedMenus() : eng(EngineConfig{GRIDRUN_DATA_DIR}) {
+        eng.trace().setQuiet(true);
+        // The menus alone, so that these tests do not depend on the levels of the build.
+        eng.scenes().setBuildOrder(kMenus);
+    }
+    void open(const std::string& scene) {
+        std::string err;
+        ASSERT_TRUE(eng.scenes().loadNow(scene, err)) << err;
+        eng.frame(1.0 / 60);
+    }
+    /// Every button call in the active scene, inactive objects included, as (object, call).
+    std::vector<std::pair<SceneObject*, const OpBinding*>> calls() {
+        std::vector<std::pair<SceneObject*, const OpBinding*>> out;
+        eng.scene().forEachObject([&](SceneObject& o) {
+            for (Button* b : o.getComponents<Button>())
+                for (const OpBinding& c : b->onClick.calls) out.push_back({&o, &c});
+        });
+        return out;
+    }
+    int musicObjects() {
+        return static_cast<int>(eng.scene().findAllWithTag("MenuMusic").size() +
+                                eng.keptScene().findAllWithTag("MenuMusic").size());
+    }
+    float db(const char* param) {
+        float v = 123;
+        EXPECT_TRUE(mixer().getFloat(param, v));
+        return v;
+    }
+    Engine eng;
+};
+
+TEST_F(ShippedMenus, FreshInstallationStartsAtFullVolume) {
+    mixer().setFloat("SoundsVolume", -40);
+    mixer().setFloat("MusicVolume", -40);
+    open("MainMenu");
+    EXPECT_NEAR(db("SoundsVolume"), 0.0f, 1e-5);
+    EXPECT_NEAR(db("MusicVolume"), 0.0f, 1e-5);
+    EXPECT_EQ(eng.prefs().getInt("FirstEnter"), 1);
+    SceneObject* music = findWithTag("MenuMusic");
+    ASSERT_NE(music, nullptr);
+    EXPECT_TRUE(music->getComponent<AudioSource>()->isPlaying());
+}
+
+TEST_F(ShippedMenus, LaterLaunchKeepsTheChosenVolumes) {
+    eng.prefs().setInt("FirstEnter", 1);
+    eng.prefs().setFloat("SoundsVolumeSave", 0.1f);
+    eng.prefs().setFloat("MusicVolumeSave", 0.0f);
+    open("MainMenu");
+    EXPECT_NEAR(db("SoundsVolume"), -20.0f, 1e-4);
+    EXPECT_EQ(db("MusicVolume"), -std::numeric_limits<float>::infinity());
+}
+
+TEST_F(ShippedMenus, CoinControlOnlyWithTheDeveloperOption) {
+    for (const std::string& scene : kMenus) {
+        open(scene);
+        for (auto [o, c] : calls())
+            if (c->op->name == "coins") {
+                EXPECT_TRUE(scene == "MainMenu" && o->name == "DevCoinsButton") << scene << ": " << o->name;
+            }
+    }
+    ::unsetenv("GRIDRUN_DEVELOPER");
+    eng.prefs().setInt("Coins", 3);
+    open("MainMenu");
+    SceneObject* dev = eng.scene().findIncludingInactive("DevCoinsButton");
+    ASSERT_NE(dev, nullptr);
+    EXPECT_FALSE(dev->activeInHierarchy()) << "a player never meets it";
+
+    ::setenv("GRIDRUN_DEVELOPER", "1", 1);
+    open("MainMenu");
+    ::unsetenv("GRIDRUN_DEVELOPER");
+    dev = eng.scene().find("DevCoinsButton");
+    ASSERT_NE(dev, nullptr);
+    const UiBox box = uiBox(*dev);
+    const Vec2 at = CanvasViewport::forScreen().toPixels({(box.x0 + box.x1) / 2, (box.y0 + box.y1) / 2});
+    eng.input().pressPointer(at);
+    eng.frame(1.0 / 60);
+    eng.input().releasePointer(at);
+    eng.frame(1.0 / 60);
+    EXPECT_EQ(eng.prefs().getInt("Coins"), 700);
+}
+
+TEST_F(ShippedMenus, EveryMenuLoadsAndTheMusicPlaysOnOnce) {
+    open("MainMenu");
+    Ref<SceneObject> music(findWithTag("MenuMusic"));
+    ASSERT_TRUE(music);
+    for (const char* scene : {"Menu", "LevelsDesert", "LevelsCity", "Shop", "SettingsOk", "MainMenu", "Shop"}) {
+        SCOPED_TRACE(scene);
+        open(scene);
+        eng.frame(1.0 / 60);
+        EXPECT_TRUE(music) << "the first music object lives on";
+        EXPECT_EQ(musicObjects(), 1);
+    }
+}
+
+TEST_F(ShippedMenus, ButtonsNameScenesThatExist) {
+    const std::set<std::string> menus(kMenus.begin(), kMenus.end());
+    for (const std::string& scene : kMenus) {
+        open(scene);
+        for (auto [o, c] : calls()) {
+            const std::string op = c->type->name + "." + c->op->name;
+            if (op == "MainMenuManagment.ToLevels" || op == "DesertLevelChooseManagment.LoadMenu") {
+                ASSERT_TRUE(std::holds_alternative<std::string>(c->arg)) << scene << ": " << o->name;
+                EXPECT_TRUE(menus.count(std::get<std::string>(c->arg))) << scene << ": " << o->name;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace gr::test
