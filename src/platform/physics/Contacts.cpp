@@ -110,12 +110,22 @@ void PhysicsWorld::Impl::deliver(const ContactEvent& e, bool fromB) {
 }
 
 void PhysicsWorld::Impl::dispatch() {
-    // Hooks that switch colliders off add end events; they are delivered in this same pass.
+    // Within one step, contacts that ended are delivered before those that began: an object that
+    // a hook moves from one trigger into another hears that it left the first before it hears
+    // that it entered the second. Hooks that switch colliders off add end events; they are
+    // delivered in a further round of this same pass.
     constexpr size_t kMostEvents = 1 << 16;
-    for (size_t i = 0; i < events.size() && i < kMostEvents; ++i) {
-        ContactEvent e = events[i];  // a copy: hooks may grow the buffer
-        deliver(e, false);
-        deliver(e, true);
+    size_t done = 0;
+    while (done < events.size() && done < kMostEvents) {
+        size_t upTo = events.size();
+        for (int round = 0; round < 2; ++round)
+            for (size_t i = done; i < upTo; ++i) {
+                if (events[i].begin != (round == 1)) continue;
+                ContactEvent e = events[i];  // a copy: hooks may grow the buffer
+                deliver(e, false);
+                deliver(e, true);
+            }
+        done = upTo;
     }
     events.clear();
 }

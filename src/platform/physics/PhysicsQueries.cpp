@@ -53,10 +53,8 @@ public:
     bool ReportFixture(b2Fixture* f) override {
         Collider2D* c = colliderOf(f);
         if (!c || !PhysicsWorld::Impl::takeForQuery(*c, stamp_, mask_)) return true;
-        bool hit;
-        if (auto* tm = dynamic_cast<TilemapCollider2D*>(c)) hit = tm->overlapsBox(lo_, hi_);
-        else hit = shapeOverlapsBox(*f, box_);
-        if (!hit) return true;
+        // Tilemaps are tested on their cells (their outlines have no inside for Box2D to find).
+        if (f->GetType() == b2Shape::e_chain || !shapeOverlapsBox(*f, box_)) return true;
         PhysicsWorld::Impl::markQueried(*c, stamp_);
         out_.push_back(c);
         ++found_;
@@ -81,10 +79,7 @@ public:
     bool ReportFixture(b2Fixture* f) override {
         Collider2D* c = colliderOf(f);
         if (!c || !PhysicsWorld::Impl::takeForQuery(*c, stamp_, mask_)) return true;
-        bool hit;
-        if (auto* tm = dynamic_cast<TilemapCollider2D*>(c)) hit = tm->overlapPoint(p_);
-        else hit = f->TestPoint({p_.x, p_.y});
-        if (!hit) return true;
+        if (f->GetType() == b2Shape::e_chain || !f->TestPoint({p_.x, p_.y})) return true;
         PhysicsWorld::Impl::markQueried(*c, stamp_);
         out_.push_back(c);
         ++found_;
@@ -127,8 +122,10 @@ bool PhysicsWorld::Impl::takeForQuery(const Collider2D& c, uint64_t stamp, uint3
 void PhysicsWorld::Impl::markQueried(Collider2D& c, uint64_t stamp) { c.queryStamp_ = stamp; }
 
 namespace {
-bool joinedEarlier(const Collider2D* a, const Collider2D* b);
+bool joinedEarlier(const Collider2D* a, const Collider2D* b) {
+    return PhysicsWorld::Impl::sequenceOf(*a) < PhysicsWorld::Impl::sequenceOf(*b);
 }
+}  // namespace
 
 int PhysicsWorld::Impl::overlapBox(Vec2 a, Vec2 b, uint32_t mask, std::vector<Collider2D*>& out, bool firstOnly) {
     if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) return 0;
@@ -141,8 +138,15 @@ int PhysicsWorld::Impl::overlapBox(Vec2 a, Vec2 b, uint32_t mask, std::vector<Co
     box.lowerBound = {lo.x - kTouch, lo.y - kTouch};
     box.upperBound = {hi.x + kTouch, hi.y + kTouch};
     world.QueryAABB(&q, box);
+    int found = q.found();
+    for (TilemapCollider2D* tm : tilemaps) {
+        if (firstOnly && found > 0) break;
+        if (!takeForQuery(*tm, queryStamp, mask) || !tm->overlapsBox(lo, hi)) continue;
+        out.push_back(tm);
+        ++found;
+    }
     std::sort(out.begin() + static_cast<long>(start), out.end(), joinedEarlier);
-    return q.found();
+    return found;
 }
 
 int PhysicsWorld::Impl::overlapPoint(Vec2 p, uint32_t mask, std::vector<Collider2D*>& out, bool firstOnly) {
@@ -154,8 +158,15 @@ int PhysicsWorld::Impl::overlapPoint(Vec2 p, uint32_t mask, std::vector<Collider
     box.lowerBound = {p.x - kTouch, p.y - kTouch};
     box.upperBound = {p.x + kTouch, p.y + kTouch};
     world.QueryAABB(&q, box);
+    int found = q.found();
+    for (TilemapCollider2D* tm : tilemaps) {
+        if (firstOnly && found > 0) break;
+        if (!takeForQuery(*tm, queryStamp, mask) || !tm->overlapPoint(p)) continue;
+        out.push_back(tm);
+        ++found;
+    }
     std::sort(out.begin() + static_cast<long>(start), out.end(), joinedEarlier);
-    return q.found();
+    return found;
 }
 
 Collider2D* PhysicsWorld::Impl::pick(Vec2 p) {
@@ -198,9 +209,5 @@ void PhysicsWorld::Impl::pointer(Engine& engine) {
         if (target.get()) callPointer(target, false);
     }
 }
-
-namespace {
-bool joinedEarlier(const Collider2D* a, const Collider2D* b) { return PhysicsWorld::Impl::sequenceOf(*a) < PhysicsWorld::Impl::sequenceOf(*b); }
-}  // namespace
 
 }  // namespace gr
