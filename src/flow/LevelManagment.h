@@ -22,6 +22,7 @@ public:
     Ref<SceneObject> controlButtons;
     /// The pause panel.
     Ref<SceneObject> pauseObject;
+    /// Played by every operation (the doubling only when an advertisement is ready).
     Ref<AudioSource> clickSound;
     /// The double-coins button of the level-complete panel (a Button and an Image).
     Ref<SceneObject> x2Button;
@@ -35,7 +36,9 @@ public:
     /// Starts the advertising service where the device supports it.
     void onStart() override;
 
+    /// Opens the pause panel and stops game time.
     void PauseOpen();
+    /// Closes the pause panel and lets game time run again.
     void Resume();
     /// Saves the build, then reloads this level.
     void RestartScene();

@@ -26,7 +26,9 @@ class Text;
 /// `levelCoinsWrite` and `playerCoinsText`.
 class PlayerCollisions : public Behaviour {
 public:
+    /// The character's animator: jump, coin and death parameters (level data).
     Ref<Animator> playerAnimator;
+    /// Sounds of a jumper, the finish, death and a gravity platform (level data).
     Ref<AudioSource> jumpSound;
     Ref<AudioSource> levelCompleteSound;
     Ref<AudioSource> deathSound;
@@ -35,7 +37,9 @@ public:
     Ref<SceneObject> LevelComplete;
     /// The game-over panel, shown at death.
     Ref<SceneObject> gameOver;
+    /// The character's body (level data).
     Ref<Rigidbody2D> playerRB;
+    /// Sounds of a booster and of a coin (level data).
     Ref<AudioSource> dashSound;
     Ref<AudioSource> coinSound;
     /// The on-screen steering buttons, hidden when the run ends.
@@ -97,13 +101,21 @@ public:
     /// The jumpers of the level at the moment the character was enabled.
     std::vector<Ref<SceneObject>> jumpersArr;
 
+    /// Level keys, the double-coins button off, the level-complete panel reset.
     void onCreated() override;
+    /// Takes the level's jumpers (the last time when play starts).
     void onEnabled() override;
+    /// Takes the sprite and reads the coin total and the level record.
     void onStart() override;
+    /// Extra gravity while falling.
     void onPhysicsStep() override;
+    /// The camera glides to the character and zooms once the run is over.
     void onUpdate() override;
+    /// Finish, spikes and jumpers, while the run goes on.
     void onCollisionBegin(const Contact& c) override;
+    /// Gravity platforms, coins, portals, boosters, saws and bullets, while the run goes on.
     void onTriggerBegin(const Contact& c) override;
+    /// Leaving a portal allows teleporting again shortly after.
     void onTriggerEnd(const Contact& c) override;
 
 private:
