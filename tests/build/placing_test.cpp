@@ -326,3 +326,68 @@ TEST(Placing, TheInventoryButtonPressedWhilePlacingPlacesThenOpens) {
         expectAt(w.buildParent().child(0)->child(0), 0.5f, 3.5f);
     }
 }
+TEST(Placing, APressOnTheMapFlashesRedAndKeepsThePlacingModeOn) {
+    BuildWorld w;
+    BuildStageScript& bs = w.bs();
+    Tilemap* map = w.obj("Map").getComponent<Tilemap>();
+    choose(w, "SlopBut");
+    // Choosing switched the map collider off, so this press still counts as "off the map".
+    w.tapWorld(0.3f, -4.5f);
+    EXPECT_EQ(bs.tapCounter, 1);
+
+    for (auto [x, y] : {std::pair{0.3f, -4.5f}, std::pair{8.5f, 3.5f}}) {  // the ground, a no-build cell
+        SCOPED_TRACE(x);
+        w.eng().input().pressPointer(Camera::main()->worldToScreen({x, y, 0}));
+        w.frames(1);
+        EXPECT_TRUE(bs.mapTouch);
+        EXPECT_EQ(map->color(), Color::red());
+        EXPECT_TRUE(w.obj("ErrorSound").getComponent<AudioSource>()->isPlaying());
+        w.eng().input().releasePointer(Camera::main()->worldToScreen({x, y, 0}));
+        w.runFor(0.15);
+        EXPECT_EQ(map->color(), Color::white());
+        EXPECT_EQ(bs.tapCounter, 1);
+        EXPECT_TRUE(bs.anyBuildObjectBool);
+        EXPECT_EQ(w.buildParent().childCount(), 0);
+        EXPECT_EQ(bs.slopesAmount, 2);
+    }
+    // The placing mode is still on: the next press off the map places.
+    w.tapWorld(0.3f, 0.3f);
+    EXPECT_EQ(w.buildParent().childCount(), 1);
+}
+
+
+TEST(Placing, WhileTheSecondPortalIsPendingStartAndInventoryAreIgnored) {
+    BuildWorld w;
+    BuildStageScript& bs = w.bs();
+    choose(w, "PortalBut");
+    w.tapWorld(1.2f, 0.3f);
+    w.tapWorld(-1.2f, 0.3f);
+    ASSERT_TRUE(bs.secondPortalBool);
+
+    // Called directly, as a replay or another control would.
+    bs.StartLevelButton();
+    bs.OpenInventory();
+    w.runFor(2.5);
+    EXPECT_TRUE(bs.enabled()) << "the switch to play did not start";
+    EXPECT_FALSE(w.shown("PauseButton"));
+    EXPECT_FALSE(w.shown("Inventory"));
+    EXPECT_EQ(bs.tapCounter, 1);
+
+    // The map still answers with the red flash, and the first portal stays.
+    Tilemap* map = w.obj("Map").getComponent<Tilemap>();
+    w.eng().input().pressPointer(Camera::main()->worldToScreen({0.3f, -4.5f, 0}));
+    w.frames(1);
+    EXPECT_EQ(map->color(), Color::red());
+    w.eng().input().releasePointer(Camera::main()->worldToScreen({0.3f, -4.5f, 0}));
+    w.runFor(0.2);
+    EXPECT_TRUE(bs.secondPortalBool);
+    ASSERT_EQ(w.buildParent().childCount(), 1);
+    EXPECT_EQ(w.buildParent().child(0)->childCount(), 1);
+
+    // Once the pair is complete the start button works.
+    w.tapWorld(3.7f, 1.2f);
+    ASSERT_FALSE(bs.secondPortalBool);
+    w.tapUi("StartButton");
+    EXPECT_TRUE(w.shown("PauseButton"));
+}
+
