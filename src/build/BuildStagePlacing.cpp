@@ -7,6 +7,11 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 
+#if __has_include("objects/SpeedBoosterScr.h")
+#include "objects/SpeedBoosterScr.h"
+#define GRIDRUN_HAVE_BOOSTER_HEADER 1
+#endif
+
 namespace gr {
 using namespace buildstage;
 using buildgrid::cellCentre;
@@ -313,7 +318,15 @@ int BuildStageScript::occupiedAt(Vec3 cell) const {
 SceneObject* BuildStageScript::createBuildObject(int templateIndex, Vec3 at) {
     if (templateIndex < 0 || templateIndex >= static_cast<int>(BuildObjects.size())) return nullptr;
     const Prefab& p = BuildObjects[templateIndex];
-    return p ? instantiate(p, at, Quat{}) : nullptr;
+    SceneObject* obj = p ? instantiate(p, at, Quat{}) : nullptr;
+#ifdef GRIDRUN_HAVE_BOOSTER_HEADER
+    // A template cannot name the level's characters (the unchosen five are gone before anything is
+    // placed), so a booster that came without them gets the controller's list before its first frame.
+    if (obj && templateIndex == kBooster)
+        for (SpeedBoosterScr* booster : obj->getComponentsInChildren<SpeedBoosterScr>(true))
+            if (booster->playerSkins.empty()) booster->playerSkins = playerSkins;
+#endif
+    return obj;
 }
 
 Vec3 BuildStageScript::pointerWorldPoint() const {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "BuildWorld.h"
+#include "objects/SpeedBoosterScr.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/data/GameApi.h"
 #include "platform/render/Camera.h"
@@ -121,6 +122,23 @@ TEST(Placing, EveryKindLandsOnTheCellCentreWithItsScale) {
     EXPECT_EQ(w.counter("BoostersCount"), "0");
     // The templates built without complaint.
     for (const TraceEvent& e : w.eng().trace().events()) EXPECT_NE(e.name, "error") << e.detail;
+}
+
+TEST(Placing, PlacedAndRestoredBoostersKnowTheChosenCharacter) {
+    BuildWorld w(gr::test::buildFixtureDoc(), {{"Skin", 2}});
+    choose(w, "BoosterBut");
+    w.tapWorld(4.2f, -3.2f);
+    w.tapWorld(4.2f, -3.2f);
+    ASSERT_EQ(w.buildParent().childCount(), 1);
+    auto* booster = w.buildParent().child(0)->getComponent<SpeedBoosterScr>();
+    ASSERT_NE(booster, nullptr);
+    EXPECT_EQ(booster->player.get(), &w.obj("PlayerViking"));
+
+    w.restart();
+    ASSERT_EQ(w.buildParent().childCount(), 1);
+    booster = w.buildParent().child(0)->getComponent<SpeedBoosterScr>();
+    ASSERT_NE(booster, nullptr);
+    EXPECT_EQ(booster->player.get(), &w.obj("PlayerViking"));
 }
 
 TEST(Placing, AnOccupiedCellIsRefusedWhateverTheKind) {

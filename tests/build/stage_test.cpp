@@ -32,8 +32,8 @@ TEST(BuildStage, SetUpShowsTheStockHidesThePlayAndMufflesTheMusic) {
     EXPECT_TRUE(filter(w).enabled());
     EXPECT_FLOAT_EQ(filter(w).cutoffFrequency(), 1200.0f);
     EXPECT_EQ(bs.lightWallsParent.get(), &w.obj("LightWalls"));
-    EXPECT_EQ(bs.playerBS.get(), &w.obj("Player3"));
-    EXPECT_FALSE(w.shown("Player3"));
+    EXPECT_EQ(bs.playerBS.get(), &w.obj("PlayerGhost"));
+    EXPECT_FALSE(w.shown("PlayerGhost"));
     EXPECT_FALSE(w.shown("RotateButtons"));
     EXPECT_FALSE(bs.portalsZeroOnStart);
     EXPECT_EQ(w.counter("SlopesCount"), "2");
@@ -127,7 +127,7 @@ TEST(BuildStage, TheMusicOpensOnlyDuringTheTwoSecondSwitch) {
         const float now = filter(w).cutoffFrequency();
         EXPECT_GT(now, last);
         last = now;
-        EXPECT_FALSE(w.shown("Player0"));
+        EXPECT_FALSE(w.shown("PlayerSprite1"));
         EXPECT_TRUE(bs.enabled());
     }
     EXPECT_GT(last, 8800.0f);
@@ -137,7 +137,7 @@ TEST(BuildStage, TheMusicOpensOnlyDuringTheTwoSecondSwitch) {
     EXPECT_FALSE(bs.enabled());
     EXPECT_FALSE(BuildStageScript::musicFilterBool);
     EXPECT_FALSE(w.shown("PlayStageText"));
-    EXPECT_TRUE(w.shown("Player0"));
+    EXPECT_TRUE(w.shown("PlayerSprite1"));
 
     // The play stage: presses no longer reach the build stage.
     const float cutoff = filter(w).cutoffFrequency();
@@ -176,7 +176,7 @@ TEST(BuildStage, ALevelWithoutLightWallsOrASawPlays) {
     w.tapUi("StartButton");
     w.runFor(2.2);
     EXPECT_FALSE(bs.enabled());
-    EXPECT_TRUE(w.shown("Player0"));
+    EXPECT_TRUE(w.shown("PlayerSprite1"));
 }
 
 TEST(BuildStage, MissingLevelDataIsReportedByName) {
