@@ -3,6 +3,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/render/AnimationTarget.h"
 
 namespace gr {
 
@@ -10,7 +11,8 @@ namespace gr {
 /// nine-slice borders keeps its corners unstretched). Catches presses unless "raycastTarget" is false.
 /// Scene fields: "color", "sprite" (sheet name), "frame" (frame name; default the first frame),
 /// "raycastTarget", "sliceScale". Owned by its SceneObject; shown while active and enabled.
-class Image : public Component {
+/// An Animator on the same object drives its frame and colour (screen transitions, coin icons).
+class Image : public Component, public AnimationTarget {
 public:
     bool raycastTarget = true;
     /// Reference pixels per sprite pixel for nine-slice borders (scene field "sliceScale").
@@ -29,6 +31,15 @@ public:
     void setFrameName(const std::string& f) { frame_ = f; }
     std::string spriteName() const { return sprite_; }
     std::string frameName() const { return frame_; }
+
+    // AnimationTarget: what an Animator on this object changes.
+    std::string animationSheet() const override { return sprite_; }
+    void showAnimationFrame(const std::string& sheet, const std::string& frame) override {
+        sprite_ = sheet;
+        frame_ = frame;
+    }
+    Color animationColor() const override { return color_; }
+    void setAnimationColor(Color c) override { color_ = c; }
 
 private:
     Color color_ = Color::white();
