@@ -1,0 +1,175 @@
+// Every shipped level is played through the real game binary: its solution replay must reach the
+// finish with all three coins, and a run that builds nothing must never reach it.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+const fs::path kData = GRIDRUN_DATA_DIR;
+const fs::path kUnbuilt = fs::path(GRIDRUN_TEST_DIR) / "unbuilt";
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+};
+
+Outcome runReplay(const fs::path& replay) {
+    const std::string cmd = std::string(GRIDRUN_BINARY) + " --headless --data '" + kData.string() + "' --replay '" +
+                            replay.string() + "' 2>&1";
+    Outcome r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
+    const int status = pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+json readJson(const fs::path& p) {
+    std::ifstream in(p);
+    return json::parse(in, nullptr, false);
+}
+
+std::vector<std::string> jsonStems(const fs::path& dir) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec))
+        if (e.path().extension() == ".json") out.push_back(e.path().stem().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+/// A level scene is named after its location and its number: "Desert1", "City12".
+const std::regex kLevelName("([A-Za-z]+?)([1-9][0-9]?)");
+
+std::vector<std::string> levelScenes() {
+    std::vector<std::string> out;
+    for (const auto& s : jsonStems(kData / "scenes"))
+        if (std::regex_match(s, kLevelName)) out.push_back(s);
+    return out;
+}
+
+std::string printable(const ::testing::TestParamInfo<std::string>& info) { return info.param; }
+
+/// The replay's expectation steps, in file order.
+std::vector<json> expectations(const json& replay) {
+    std::vector<json> out;
+    if (replay.contains("steps") && replay["steps"].is_array())
+        for (const auto& s : replay["steps"])
+            if (s.contains("expect")) out.push_back(s["expect"]);
+    return out;
+}
+
+bool listHas(const json& expect, const char* key, const std::string& name) {
+    if (!expect.contains(key) || !expect[key].is_array()) return false;
+    for (const auto& e : expect[key])
+        if (e == name) return true;
+    return false;
+}
+
+}  // namespace
+
+// ---- the replays themselves -----------------------------------------------------------------------
+
+class SolutionReplay : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(SolutionReplay, FinishesWithEveryCoin) {
+    const Outcome r = runReplay(kData / "solutions" / (GetParam() + ".json"));
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, SolutionReplay, ::testing::ValuesIn(jsonStems(kData / "solutions")), printable);
+
+class UnbuiltReplay : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(UnbuiltReplay, NeverReachesTheFinish) {
+    const Outcome r = runReplay(kUnbuilt / (GetParam() + ".json"));
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, UnbuiltReplay, ::testing::ValuesIn(jsonStems(kUnbuilt)), printable);
+
+// ---- what the replays must claim ------------------------------------------------------------------
+
+// A replay only proves what it expects: a solution must expect the finish, the level's record of
+// three coins and no refused data; an unbuilt run must place nothing and expect no finish.
+TEST(LevelReplays, EveryLevelHasASolutionAndAnUnbuiltRun) {
+    const auto levels = levelScenes();
+    ASSERT_FALSE(levels.empty()) << "no level scenes in " << (kData / "scenes");
+    for (const auto& level : levels) {
+        SCOPED_TRACE(level);
+        const json solution = readJson(kData / "solutions" / (level + ".json"));
+        ASSERT_TRUE(solution.is_object()) << "missing or unreadable solutions/" << level << ".json";
+        EXPECT_EQ(solution.value("scene", ""), level);
+        bool finishes = false, clean = false;
+        for (const auto& e : expectations(solution)) {
+            if (listHas(e, "events", "finish") && e.contains("prefs") && e["prefs"].value(level, 0) == 3 &&
+                e["prefs"].value(level + "Check", 0) == 1)
+                finishes = true;
+            if (listHas(e, "noEvents", "error")) clean = true;
+        }
+        EXPECT_TRUE(finishes) << "the solution must expect the finish with the record " << level << " = 3";
+        EXPECT_TRUE(clean) << "the solution must expect no \"error\" events";
+
+        const json unbuilt = readJson(kUnbuilt / (level + ".json"));
+        ASSERT_TRUE(unbuilt.is_object()) << "missing or unreadable unbuilt/" << level << ".json";
+        EXPECT_EQ(unbuilt.value("scene", ""), level);
+        bool neverFinishes = false;
+        for (const auto& e : expectations(unbuilt))
+            if (listHas(e, "noEvents", "finish") && listHas(e, "noEvents", "error")) neverFinishes = true;
+        EXPECT_TRUE(neverFinishes) << "the unbuilt run must expect neither \"finish\" nor \"error\"";
+        for (const auto& s : unbuilt.value("steps", json::array())) {
+            const std::string call = s.value("call", "");
+            EXPECT_TRUE(call.rfind("BuildStageScript.", 0) != 0 || call == "BuildStageScript.StartLevelButton")
+                << "the unbuilt run calls " << call;
+            EXPECT_FALSE(s.contains("press")) << "the unbuilt run presses at " << s["press"].dump();
+        }
+    }
+}
+
+// ---- the build order ------------------------------------------------------------------------------
+
+// The next level of a level is the scene after it in the build order: the location's next level, or
+// after its last level a level-selection screen.
+TEST(BuildOrder, EachLevelIsFollowedByItsNextLevelOrALevelSelection) {
+    const json order = readJson(kData / "build-order.json");
+    ASSERT_TRUE(order.is_object() && order.contains("scenes")) << "unreadable build-order.json";
+    const std::vector<std::string> scenes = order["scenes"].get<std::vector<std::string>>();
+    for (const auto& s : scenes)
+        EXPECT_TRUE(fs::exists(kData / "scenes" / (s + ".json"))) << "build-order.json lists " << s << " without a scene file";
+
+    std::map<std::string, std::string> next;
+    for (size_t i = 0; i < scenes.size(); ++i) next[scenes[i]] = i + 1 < scenes.size() ? scenes[i + 1] : "";
+    for (const auto& level : levelScenes()) {
+        SCOPED_TRACE(level);
+        ASSERT_TRUE(next.count(level)) << "level scene not in build-order.json";
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(level, m, kLevelName));
+        const std::string location = m[1];
+        const std::string following = location + std::to_string(std::stoi(m[2]) + 1);
+        if (next.count(following)) {
+            EXPECT_EQ(next[level], following);
+        } else {
+            const std::string after = next[level];
+            EXPECT_EQ(after.rfind("Levels", 0), 0u) << "the last level of " << location << " is followed by \"" << after
+                                                    << "\", not a level selection";
+        }
+    }
+}
