@@ -11,7 +11,7 @@
 namespace gr::test {
 namespace {
 
-struct ScreenSpec {
+struct ScreenSetup {
     std::string location = "Desert";
     bool buyPanel = true;
     bool ownMusic = false;  ///< the scene brings its own copy of the menu music
@@ -19,7 +19,7 @@ struct ScreenSpec {
 };
 
 /// A level-selection scene: level N has "LvlNCheck" (hidden) and "LvlNCoin1..3" (shown).
-std::string selectionScene(const ScreenSpec& s) {
+std::string selectionScene(const ScreenSetup& s) {
     std::string fields, levelObjects;
     for (int n = 1; n <= s.levels; ++n) {
         std::string N = std::to_string(n);
@@ -47,7 +47,7 @@ std::string selectionScene(const ScreenSpec& s) {
 
 class LevelSelect : public MenuFixture {
 protected:
-    void open(const ScreenSpec& s = {}) {
+    void open(const ScreenSetup& s = {}) {
         load(selectionScene(s));
         frame();
     }
@@ -116,7 +116,7 @@ TEST_F(LevelSelect, UnlockFlagDecidesBetweenLevelButtonsAndBuyPanel) {
         SCOPED_TRACE(std::string(c.location) + (c.buyPanel ? " with panel, flag " : " without panel, flag ") +
                      std::to_string(c.flag));
         store().setInt(std::string(c.location) + "Buy", c.flag);
-        ScreenSpec s;
+        ScreenSetup s;
         s.location = c.location;
         s.buyPanel = c.buyPanel;
         open(s);
@@ -142,7 +142,7 @@ TEST_F(LevelSelect, BuyingALocation) {
         SCOPED_TRACE(c.name);
         store().setInt("CityBuy", 0);
         store().setInt("Coins", c.coins);
-        ScreenSpec s;
+        ScreenSetup s;
         s.location = "City";
         open(s);
         ASSERT_TRUE(shown("BuyPanel"));
@@ -159,7 +159,7 @@ TEST_F(LevelSelect, BuyingALocation) {
     }
     // Once bought, the location stays unlocked on the next visit.
     store().setInt("Coins", 0);
-    ScreenSpec s;
+    ScreenSetup s;
     s.location = "City";
     open(s);
     EXPECT_TRUE(shown("LevelIcons"));
@@ -170,7 +170,7 @@ TEST_F(LevelSelect, LevelButtonFadesTheKeptMusicAndLoadsAfterOneSecond) {
     AudioSource* music = keptMusic();
     ASSERT_NE(music, nullptr);
     Ref<AudioSource> kept(music);
-    ScreenSpec s;
+    ScreenSetup s;
     s.ownMusic = true;  // the scene's own copy removes itself; the kept music is the one faded
     open(s);
     manager().LoadLevelFunc("Target");
