@@ -14,6 +14,9 @@
 
 namespace gr::test {
 
+/// A behaviour that does nothing: an owner for sequences in tests.
+struct Owner : Behaviour {};
+
 struct World {
     Engine eng{EngineConfig{GRIDRUN_DATA_DIR}};
     double dt = 1.0 / 60;
@@ -44,6 +47,25 @@ struct World {
     T* comp(const std::string& path) {
         SceneObject* o = obj(path);
         return o ? o->getComponent<T>() : nullptr;
+    }
+    /// Every live object of the active scene carrying a T.
+    template <class T>
+    std::vector<T*> all() {
+        std::vector<T*> out;
+        eng.scene().forEachObject([&](SceneObject& o) {
+            if (o.alive())
+                if (T* t = o.getComponent<T>()) out.push_back(t);
+        });
+        return out;
+    }
+    size_t countTagged(const std::string& tag) { return eng.scene().findAllWithTag(tag).size(); }
+    /// A copy of the data template `name` at `at`.
+    SceneObject* spawn(const std::string& name, Vec3 at) {
+        std::string err;
+        Prefab p;
+        p.tmpl = eng.scenes().templates().get(name, err);
+        EXPECT_TRUE(p.tmpl) << err;
+        return p.tmpl ? instantiate(p, at) : nullptr;
     }
 };
 
