@@ -23,6 +23,7 @@ namespace {
 
 const fs::path kData = GRIDRUN_DATA_DIR;
 const fs::path kUnbuilt = fs::path(GRIDRUN_TEST_DIR) / "unbuilt";
+const fs::path kInterface = fs::path(GRIDRUN_TEST_DIR) / "interface";
 
 struct Outcome {
     int exitCode = -1;
@@ -105,6 +106,16 @@ TEST_P(UnbuiltReplay, NeverReachesTheFinish) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, UnbuiltReplay, ::testing::ValuesIn(jsonStems(kUnbuilt)), printable);
+
+// The shared level interface played by taps: tutorial pages, inventory, start, pause, panels.
+class InterfaceReplay : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(InterfaceReplay, Holds) {
+    const Outcome r = runReplay(kInterface / (GetParam() + ".json"));
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, InterfaceReplay, ::testing::ValuesIn(jsonStems(kInterface)), printable);
 
 // ---- what the replays must claim ------------------------------------------------------------------
 
