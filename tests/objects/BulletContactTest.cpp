@@ -46,6 +46,10 @@ TEST(BulletContacts, WallBurstsTheBulletAndLeavesTheWall) {
     float x = b->transform().position().x;
     w.frames(3);
     EXPECT_GT(b->transform().position().x, x);
+    // The model has played out and turned see-through; its copy plays from the start, visibly.
+    EXPECT_EQ(w.obj("SmallExpl")->getComponent<SpriteRenderer>()->color().a, 0.0f);
+    ASSERT_TRUE(b->smallExplInstance);
+    EXPECT_EQ(b->smallExplInstance->getComponent<SpriteRenderer>()->color().a, 1.0f);
     w.runFor(0.247 - (w.time() - burstAt) - 2 * w.dt);
     EXPECT_TRUE(b);
     w.runFor(3 * w.dt);
