@@ -35,7 +35,8 @@ TEST(Booster, DoublesTheFactorForHalfASecondAndRestoresItExactly) {
     ASSERT_GE(t0, 0);
     EXPECT_EQ(w.boost("Hero0"), 2.8f);
     EXPECT_TRUE(w.obj("Hero0/Dash0")->activeSelf());
-    EXPECT_TRUE(w.comp<Animator>("Booster1")->getTrigger("BoosterAnimTrigger"));
+    EXPECT_EQ(w.comp<Animator>("Booster1")->currentState(), "flash") << "BoosterAnimTrigger fired";
+    EXPECT_EQ(w.comp<Animator>("Booster2")->currentState(), "idle");
     w.moveTo("Hero0", {0, 0, 0});
     w.runFor(0.5 - 2 * w.dt);
     EXPECT_EQ(w.boost("Hero0"), 2.8f);
