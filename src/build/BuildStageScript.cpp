@@ -83,9 +83,6 @@ void BuildStageScript::onStart() {
 void BuildStageScript::onUpdate() {
     if (anyBuildObjectBool) PlaceObjects();
     ZeroAmount();
-    // A press that began on the map and was lifted elsewhere never reaches onPointerUp; without this
-    // the next press off the map would count as a press on the map.
-    if (input().pointerReleased() && !input().pointerHeld()) mapTouch = false;
 }
 
 void BuildStageScript::onPhysicsStep() {

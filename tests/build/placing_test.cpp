@@ -171,6 +171,8 @@ TEST(Placing, AnOccupiedCellIsRefusedWhateverTheKind) {
     EXPECT_EQ(bs.CheckCounter, 2);
 }
 
+// The release reaches the map wherever the pointer is lifted, so a slide off the map cannot leave
+// the next press counted as a press on the map.
 TEST(Placing, APressLiftedOffTheMapDoesNotLeaveTheMapTouched) {
     BuildWorld w;
     BuildStageScript& bs = w.bs();
