@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <sstream>
+#include <tuple>
 
 #include "platform/audio/SynthCommon.h"
 #include "platform/audio/Tone.h"
@@ -106,6 +107,86 @@ bool readPattern(const std::string& text, const Instrument& inst, const std::str
     return true;
 }
 
+// Notes that sound the same (same instrument, pitch and length, no noise) are rendered once and
+// the samples added wherever they recur: a loop repeats its patterns, so most notes are repeats.
+// The cached samples are the very values addTone would add, so the loop comes out bit for bit the same.
+class NoteCache {
+public:
+    void add(const Tone& tone, const void* instrument, double gate, float gain, float* out, std::size_t len,
+             std::size_t start, std::uint32_t seedMix) {
+        if (tone.wave == Wave::Noise) {  // every hit draws its own noise
+            addTone(tone, gate, gain, out, len, start, true, seedMix);
+            return;
+        }
+        Key key{instrument, tone.freq, tone.freqEnd, gate, gain};
+        auto it = notes_.find(key);
+        if (it == notes_.end()) {
+            std::vector<float> samples(toneFrames(tone, gate), 0.0f);
+            addTone(tone, gate, gain, samples.data(), samples.size(), 0, false, seedMix);
+            it = notes_.emplace(key, std::move(samples)).first;
+        }
+        // Added from `start`, running on past the loop's end at its beginning.
+        const float* v = it->second.data();
+        std::size_t left = it->second.size();
+        std::size_t at = start % len;
+        while (left > 0) {
+            const std::size_t run = std::min(left, len - at);
+            for (std::size_t i = 0; i < run; ++i) out[at + i] += v[i];
+            v += run;
+            left -= run;
+            at = 0;
+        }
+    }
+
+private:
+    struct Key {
+        const void* instrument;
+        float freq, freqEnd;
+        double gate;
+        float gain;
+        bool operator<(const Key& o) const {
+            return std::tie(instrument, freq, freqEnd, gate, gain) < std::tie(o.instrument, o.freq, o.freqEnd, o.gate, o.gain);
+        }
+    };
+    std::map<Key, std::vector<float>> notes_;
+};
+
+// One echo repeat of a track: the track delayed by `shift` frames (wrapped), at these side gains.
+struct Tap {
+    std::size_t shift;
+    float l, r;
+};
+
+// Adds a mono track into interleaved stereo `out`: each frame gets the dry signal, then each tap in
+// order. `src` holds the track twice over, so a delayed read never wraps. Worked in blocks so every
+// step is a straight run over contiguous samples. Kept out of line: inlined into renderMusic, the
+// compiler no longer vectorizes its loops.
+[[gnu::noinline]] void mixTrack(float* out, const float* src, std::size_t len, float gl, float gr, const std::vector<Tap>& taps) {
+    constexpr std::size_t kBlock = 256;
+    float bl[kBlock], br[kBlock];
+    for (std::size_t b0 = 0; b0 < len; b0 += kBlock) {
+        const std::size_t m = std::min(kBlock, len - b0);
+        float* o = out + 2 * b0;
+        const float* x = src + b0;
+        for (std::size_t i = 0; i < m; ++i) {
+            bl[i] = o[2 * i] + x[i] * gl;
+            br[i] = o[2 * i + 1] + x[i] * gr;
+        }
+        for (const Tap& t : taps) {
+            const float* d = src + b0 + len - t.shift;
+            const float tl = t.l, tr = t.r;
+            for (std::size_t i = 0; i < m; ++i) {
+                bl[i] += d[i] * tl;
+                br[i] += d[i] * tr;
+            }
+        }
+        for (std::size_t i = 0; i < m; ++i) {
+            o[2 * i] = bl[i];
+            o[2 * i + 1] = br[i];
+        }
+    }
+}
+
 }  // namespace
 
 std::shared_ptr<AudioClip> renderMusic(const nlohmann::json& root, Diag& diag) {
@@ -201,11 +282,12 @@ std::shared_ptr<AudioClip> renderMusic(const nlohmann::json& root, Diag& diag) {
     auto clip = std::make_shared<AudioClip>();
     clip->channels = 2;
     clip->samples.assign(len * 2, 0.0f);
-    std::vector<float> mono(len);
+    std::vector<float> mono(2 * len);  // the track, then a copy of it (for the echo)
     const auto echoFrames = static_cast<std::size_t>(std::llround(echoBeats * 60.0 / tempo * kSampleRate));
 
+    NoteCache notes;
     for (const Track& track : parsed) {
-        std::fill(mono.begin(), mono.end(), 0.0f);
+        std::fill(mono.begin(), mono.begin() + static_cast<std::ptrdiff_t>(len), 0.0f);
         std::uint32_t hit = 0;
         for (std::size_t rep = 0; rep < songSteps / track.steps; ++rep) {
             for (const Event& e : track.events) {
@@ -216,34 +298,28 @@ std::shared_ptr<AudioClip> renderMusic(const nlohmann::json& root, Diag& diag) {
                 if (track.inst->isKit) {
                     const Instrument::Piece& piece = track.inst->kit.at(e.piece);
                     const double gate = piece.duration > 0.0f ? piece.duration : stepSec;
-                    addTone(piece.tone, gate, track.volume, mono.data(), len, start, true, ++hit);
+                    notes.add(piece.tone, &piece, gate, track.volume, mono.data(), len, start, ++hit);
                 } else {
                     Tone tone = track.inst->tone;
                     tone.freq = e.hz * static_cast<float>(std::exp2(double(track.transpose) / 12.0));
                     if (track.inst->slide != 0.0f) tone.freqEnd = tone.freq * std::exp2(track.inst->slide / 12.0f);
-                    addTone(tone, double(e.length) * stepSec * track.inst->gate, track.volume, mono.data(), len, start,
-                            true, ++hit);
+                    notes.add(tone, track.inst, double(e.length) * stepSec * track.inst->gate, track.volume, mono.data(),
+                              len, start, ++hit);
                 }
             }
         }
         const float gl = std::min(1.0f, 1.0f - track.pan), gr = std::min(1.0f, 1.0f + track.pan);
-        for (std::size_t n = 0; n < len; ++n) {
-            clip->samples[2 * n] += mono[n] * gl;
-            clip->samples[2 * n + 1] += mono[n] * gr;
-        }
+        // Ping-pong echo, wrapped round the loop so the repeats carry over the seam: tap k is the
+        // track delayed by k echo lengths, alternating sides.
+        std::vector<Tap> taps;
         if (track.echo > 0.0f && echoFrames > 0) {
-            // Ping-pong echo, wrapped round the loop so the repeats carry over the seam.
             float tap = track.echo;
-            for (std::size_t k = 1; k <= 24 && tap > 0.003f; ++k, tap *= echoFeedback) {
-                const std::size_t shift = (k * echoFrames) % len;
-                const float l = k % 2 ? tap * 0.35f : tap, r = k % 2 ? tap : tap * 0.35f;
-                for (std::size_t n = 0; n < len; ++n) {
-                    const float x = mono[(n + len - shift) % len];
-                    clip->samples[2 * n] += x * l;
-                    clip->samples[2 * n + 1] += x * r;
-                }
-            }
+            for (std::size_t k = 1; k <= 24 && tap > 0.003f; ++k, tap *= echoFeedback)
+                taps.push_back({(k * echoFrames) % len, k % 2 ? tap * 0.35f : tap, k % 2 ? tap : tap * 0.35f});
         }
+        // The track twice over, so a delayed read at n - shift never needs wrapping.
+        std::copy(mono.begin(), mono.begin() + static_cast<std::ptrdiff_t>(len), mono.begin() + static_cast<std::ptrdiff_t>(len));
+        mixTrack(clip->samples.data(), mono.data(), len, gl, gr, taps);
     }
     applyLevel(level, clip->samples);
     return clip;

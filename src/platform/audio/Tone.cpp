@@ -98,8 +98,9 @@ void addTone(const Tone& tone, double gate, float gain, float* out, std::size_t 
             case Wave::Triangle: s = static_cast<float>(1.0 - 4.0 * std::fabs(phase - 0.5)); break;
             case Wave::Saw: s = static_cast<float>(2.0 * phase - 1.0) - blep(phase, dt); break;
             case Wave::Square: {
+                // phase < 1 and duty > 0, so one subtraction wraps it (as floor would).
                 double p2 = phase + 1.0 - tone.duty;
-                p2 -= std::floor(p2);
+                if (p2 >= 1.0) p2 -= 1.0;
                 s = static_cast<float>((phase < tone.duty ? 1.0 : -1.0) - dcOffset) + blep(phase, dt) - blep(p2, dt);
                 break;
             }
@@ -112,8 +113,9 @@ void addTone(const Tone& tone, double gate, float gain, float* out, std::size_t 
                 break;
             }
         }
+        // dt is at most 0.5, so the phase stays below 1.5: one subtraction wraps it exactly as floor.
         phase += dt;
-        phase -= std::floor(phase);
+        if (phase >= 1.0) phase -= 1.0;
 
         if (useLp) {
             if (tone.lowpassEnd > 0.0f && (i & 15) == 0) {
