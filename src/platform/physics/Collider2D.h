@@ -114,6 +114,7 @@ private:
     std::vector<b2Fixture*> fixtures_;
     b2Body* host_ = nullptr;            // the b2Body the fixtures are on
     bool ownsHost_ = false;             // host made for this collider alone (no Rigidbody2D)
+    bool followsBody_ = false;          // on its body's own object: the body's checks cover it
     Rigidbody2D* body_ = nullptr;       // the attached body while in the world
     bool wantInWorld_ = false;          // onEnabled ran without onDisabled
     bool shapeDirty_ = false;

@@ -47,13 +47,23 @@ void PhysicsWorld::Impl::syncBeforeStep() {
     for (Rigidbody2D* b : bodies) {
         const Transform& t = b->transform();
         uint64_t v = t.version();
-        if (v != b->syncedVersion_) {
+        int layer = b->object().layer;
+        if (v != b->syncedVersion_ || layer != b->layer_) {
             // Code moved the object (or a parent) since the last step: the body goes there.
             b->syncedVersion_ = v;
+            b->layer_ = layer;
             Pose p = poseOf(t);
             follow(b->body_, p);
             b->writtenAngle_ = b->body_->GetAngle();
             if (b->type_ == BodyType::Dynamic) b->body_->SetAwake(true);
+            // The colliders on the body's own object: a new scale or layer reaches them here.
+            for (b2Body* host : {b->body_, b->sensorBody_})
+                for (b2Fixture* f = host ? host->GetFixtureList() : nullptr; f;) {
+                    Collider2D* c = colliderOf(f);
+                    f = f->GetNext();
+                    while (f && colliderOf(f) == c) f = f->GetNext();  // a collider's pieces sit together
+                    if (c && c->followsBody_) checkCollider(*c, p);
+                }
         }
         if (b2Body* s = b->sensorBody_) {
             // The triggers' helper integrates exactly like the body, so this rarely moves it.
@@ -65,27 +75,35 @@ void PhysicsWorld::Impl::syncBeforeStep() {
     }
     for (size_t i = 0; i < colliders.size(); ++i) {
         Collider2D* c = colliders[i];
-        int layer = c->object().layer;
-        if (layer != c->layer_ && layer >= 0 && layer < 32) {
-            c->layer_ = layer;
-            for (b2Fixture* f : c->fixtures_) f->Refilter();
-        }
+        if (c->followsBody_) continue;
         const Transform& t = c->transform();
         uint64_t v = t.version();
-        if (v == c->syncedVersion_) continue;
-        c->syncedVersion_ = v;
+        if (v == c->syncedVersion_ && c->object().layer == c->layer_) continue;
         Pose host = c->body_ ? poseOf(c->body_->transform()) : poseOf(t);
         if (c->ownsHost_) follow(c->host_, host);
-        Placement pl = placementOf(t, host);
-        if (!pl.sameAs(c->placement_) || c->fixtures_.empty()) reshape(*c);
+        checkCollider(*c, host);
     }
     for (TilemapCollider2D* tm : tilemaps) {
-        const Tilemap* map = tm->tilemap();
+        // The map it was built from, or the one now on its object if that is gone.
+        const Tilemap* map = tm->builtFrom_.get();
+        if (!map) map = tm->tilemap();
         if (map && map->version() != tm->builtMapVersion_) {
             destroyFixtures(*tm);
             makeFixtures(*tm);
         }
     }
+}
+
+void PhysicsWorld::Impl::checkCollider(Collider2D& c, const Pose& host) {
+    const Transform& t = c.transform();
+    c.syncedVersion_ = t.version();
+    int layer = c.object().layer;
+    if (layer != c.layer_ && layer >= 0 && layer < 32) {
+        c.layer_ = layer;
+        for (b2Fixture* f : c.fixtures_) f->Refilter();
+    }
+    Placement pl = placementOf(t, host);
+    if (!pl.sameAs(c.placement_) || c.fixtures_.empty()) reshape(c);
 }
 
 void PhysicsWorld::Impl::writeBack() {
@@ -104,7 +122,8 @@ void PhysicsWorld::Impl::writeBack() {
         }
         float a = body->GetAngle();
         if (a != b->writtenAngle_) {
-            t.setRotation(Quat::fromAngleZ(a * kRadToDeg));
+            // A turn about z only: one sine and cosine of the half angle.
+            t.setRotation(Quat(0, 0, std::sin(a * 0.5f), std::cos(a * 0.5f)));
             b->writtenAngle_ = a;
         }
         // What we just wrote is not a move by code: the body and its colliders stay as they are.
@@ -112,7 +131,7 @@ void PhysicsWorld::Impl::writeBack() {
         for (b2Body* host : {body, b->sensorBody_}) {
             if (!host) continue;
             for (b2Fixture* f = host->GetFixtureList(); f; f = f->GetNext())
-                if (Collider2D* c = colliderOf(f)) c->syncedVersion_ = c->transform().version();
+                if (Collider2D* c = colliderOf(f); c && !c->followsBody_) c->syncedVersion_ = c->transform().version();
         }
     }
 }

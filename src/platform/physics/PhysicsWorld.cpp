@@ -234,6 +234,7 @@ void PhysicsWorld::Impl::createBody(Rigidbody2D& b) {
     bodies.push_back(&b);
     b.syncedVersion_ = b.transform().version();
     b.writtenAngle_ = p.angle;
+    b.layer_ = b.object().layer;
     updateMass(b);
 }
 
@@ -324,6 +325,7 @@ void PhysicsWorld::Impl::attach(Collider2D& c) {
         c.body_ = rb;
         c.ownsHost_ = false;
         c.host_ = (rb->type_ == BodyType::Kinematic && c.trigger_) ? sensorBodyFor(*rb) : rb->body_;
+        c.followsBody_ = &rb->object() == &c.object();
     } else {
         // No body: fixed in the world, following its object when code moves it.
         Pose p = poseOf(c.transform());
@@ -333,6 +335,7 @@ void PhysicsWorld::Impl::attach(Collider2D& c) {
         d.angle = p.angle;
         c.host_ = world.CreateBody(&d);
         c.ownsHost_ = true;
+        c.followsBody_ = false;
         c.body_ = nullptr;
     }
     c.worldIndex_ = static_cast<int>(colliders.size());
@@ -351,6 +354,7 @@ void PhysicsWorld::Impl::detach(Collider2D& c) {
     c.host_ = nullptr;
     c.body_ = nullptr;
     c.ownsHost_ = false;
+    c.followsBody_ = false;
     unlist(c);
     if (auto* tm = dynamic_cast<TilemapCollider2D*>(&c)) std::erase(tilemaps, tm);
     if (rb && rb->body_) updateMass(*rb);

@@ -152,6 +152,8 @@ struct PhysicsWorld::Impl {
     // --- the step (PhysicsStep.cpp) ---
     void step(float dt);
     void syncBeforeStep();
+    /// Layer and shape of a collider whose object code has touched.
+    void checkCollider(Collider2D& c, const physics_detail::Pose& host);
     void writeBack();
     void dispatch();
     void deliver(const physics_detail::ContactEvent& e, bool fromB);

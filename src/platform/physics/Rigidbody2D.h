@@ -109,6 +109,7 @@ private:
     int worldIndex_ = -1;           // slot in the world's body list
     uint64_t syncedVersion_ = 0;    // transform version last seen by the world
     float writtenAngle_ = 0;
+    int layer_ = 0;                 // its object's layer at the last step
 };
 
 }  // namespace gr

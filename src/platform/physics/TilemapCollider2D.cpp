@@ -54,6 +54,7 @@ bool TilemapCollider2D::buildShapes(physics_detail::ShapeSet& out, const physics
         return false;
     }
     builtMapVersion_ = map->version();
+    builtFrom_ = Ref<Tilemap>(const_cast<Tilemap*>(map));
     int w = map->width(), h = map->height();
     std::vector<char> solid(static_cast<size_t>(std::max(0, w * h)), 0);
     for (int y = 0; y < h; ++y)

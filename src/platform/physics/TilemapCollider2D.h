@@ -33,6 +33,7 @@ private:
     friend struct PhysicsWorld::Impl;
     mutable int loops_ = 0;
     mutable uint64_t builtMapVersion_ = 0;
+    mutable Ref<Tilemap> builtFrom_;  // the map the outlines were made from
 };
 
 }  // namespace gr
