@@ -71,6 +71,27 @@ TEST_F(Fixture, BehaviourEnabledDuringAFrameIsUpdatedFromTheNextFrame) {
     EXPECT_EQ(takeLog(), (Log{"a:start", "a:update", "a:late"}));
 }
 
+namespace {
+// Switches another object on from its every-frame hook, as a build stage does when play begins.
+class Switcher : public Behaviour {
+public:
+    Ref<SceneObject> target;
+    void onUpdate() override {
+        if (target && !target->activeSelf()) target->setActive(true);
+    }
+};
+}  // namespace
+
+TEST_F(Fixture, BehaviourSwitchedOnMidFrameGetsNoLateUpdateBeforeItsStart) {
+    load(R"({"objects":[{"name":"S"},
+        {"name":"T","active":false,"components":[{"type":"Probe","label":"t","logUpdates":true}]}]})");
+    eng.scene().find("S")->addComponent<Switcher>()->target = eng.scene().findIncludingInactive("T");
+    frames(1);
+    EXPECT_EQ(takeLog(), (Log{"t:created", "t:enabled"}));
+    frames(1);
+    EXPECT_EQ(takeLog(), (Log{"t:start", "t:update", "t:late"}));
+}
+
 TEST_F(Fixture, DestroyVariantsAndHandles) {
     load(R"({"objects":[
         {"name":"Deferred","components":[{"type":"Probe","label":"d"}],"children":[{"name":"Kid"}]},

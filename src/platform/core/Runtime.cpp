@@ -230,11 +230,12 @@ void Runtime::compact(int list) {
 }
 
 void Runtime::runList(int list, void (Behaviour::*hook)()) {
-    // Entries added while running wait for the next frame; removed ones read as null.
+    // Entries added while running wait for the next frame; removed ones read as null. A behaviour
+    // enabled in the middle of a frame gets no per-frame call before its "before the first frame".
     size_t n = lists_[list].size();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = lists_[list][i];
-        if (b) (b->*hook)();
+        if (b && b->started_) (b->*hook)();
     }
 }
 
