@@ -102,13 +102,14 @@ void Rigidbody2D::addForce(Vec2 f) {
 }
 
 Vec2 Rigidbody2D::position() const {
-    if (!body_) return transform().position().xy();
+    // Code moved the object since the last step: that is where the body goes next.
+    if (!body_ || transform().version() != syncedVersion_) return transform().position().xy();
     b2Vec2 p = body_->GetPosition();
     return {p.x, p.y};
 }
 
 float Rigidbody2D::rotation() const {
-    if (!body_) return physics_detail::poseOf(transform()).angle * kRadToDeg;
+    if (!body_ || transform().version() != syncedVersion_) return physics_detail::poseOf(transform()).angle * kRadToDeg;
     return body_->GetAngle() * kRadToDeg;
 }
 

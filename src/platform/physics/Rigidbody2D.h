@@ -69,7 +69,8 @@ public:
     /// A force applied over the next physics step (dynamic bodies only).
     void addForce(Vec2 force);
 
-    /// The body's world position (its object's, when out of the world).
+    /// The body's world position (its object's when out of the world, or when code has moved the
+    /// object since the last step).
     Vec2 position() const;
     /// The body's rotation about z in degrees.
     float rotation() const;
