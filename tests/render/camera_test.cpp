@@ -31,6 +31,28 @@ TEST(Playfield, KeepsSixteenNinthsToTwentyOneNinths) {
 
 using Cameras = RenderWorld;
 
+TEST_F(Cameras, AMinimumAspectZoomsOutOnNarrowScreensOnly) {
+    load("");
+    Camera* cam = Camera::main();
+    cam->setOrthographicSize(4);
+    cam->minVisibleAspect = 20.0f / 9;
+    struct Case {
+        int w, h;
+        float halfWidth, halfHeight;
+    } cases[] = {
+        {1920, 1080, 4 * 20.0f / 9, 4 * 20.0f / 16},  // 16:9: the 20:9 width fits, more shown above and below
+        {1280, 576, 4 * 20.0f / 9, 4},                // 20:9: as without it
+        {2520, 1080, 4 * 21.0f / 9, 4},               // 21:9: wider screens keep the height
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        eng.screen() = {c.w, c.h};
+        Vec3 corner = cam->screenToWorld({0, 0});
+        EXPECT_NEAR(corner.x, -c.halfWidth, 1e-3);
+        EXPECT_NEAR(corner.y, c.halfHeight, 1e-3);
+    }
+}
+
 TEST_F(Cameras, ScreenToWorldAndBackWithLetterboxing) {
     load("");
     Camera* cam = Camera::main();

@@ -11,6 +11,7 @@ namespace gr {
 GR_REGISTER(Camera) {
     t.property("orthographicSize", &Camera::setOrthographicSize, &Camera::orthographicSize);
     t.property("backgroundColor", &Camera::setBackgroundColor, &Camera::backgroundColor);
+    t.field("minVisibleAspect", &Camera::minVisibleAspect);
 }
 
 namespace {
@@ -36,7 +37,7 @@ void Camera::setOrthographicSize(const float& size) {
 
 WorldView Camera::view(int width, int height) const {
     Vec3 p = transform().position();
-    return WorldView::make(width, height, p.xy(), orthographicSize_);
+    return WorldView::make(width, height, p.xy(), orthographicSize_, minVisibleAspect);
 }
 
 Vec3 Camera::screenToWorld(Vec2 screenPx) const {

@@ -11,6 +11,10 @@ namespace gr {
 /// Screen positions are window pixels, origin top-left (as Input reports them).
 class Camera : public Component {
 public:
+    /// Scene field "minVisibleAspect": levels laid out for a 20:9 view set 2.222 so that narrower
+    /// screens zoom out and show the whole width; 0 (default) keeps the height fixed.
+    float minVisibleAspect = 0;
+
     float orthographicSize() const { return orthographicSize_; }
     /// Sizes below a tiny minimum are clamped (a zero size would show nothing).
     void setOrthographicSize(const float& size);

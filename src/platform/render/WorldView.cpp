@@ -1,5 +1,6 @@
 #include "platform/render/WorldView.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace gr {
@@ -20,11 +21,18 @@ RectF playfieldViewport(int width, int height) {
     return {0, 0, w, h};
 }
 
-WorldView WorldView::make(int width, int height, Vec2 cameraPos, float orthographicSize) {
+WorldView WorldView::make(int width, int height, Vec2 cameraPos, float orthographicSize, float minVisibleAspect) {
     WorldView v;
     v.viewport = playfieldViewport(width, height);
     v.center = cameraPos;
-    v.pixelsPerUnit = orthographicSize > 0 ? v.viewport.h / (2 * orthographicSize) : 1.0f;
+    if (orthographicSize > 0) {
+        float byHeight = v.viewport.h / (2 * orthographicSize);
+        v.pixelsPerUnit = byHeight;
+        if (minVisibleAspect > 0)
+            v.pixelsPerUnit = std::min(byHeight, v.viewport.w / (2 * orthographicSize * minVisibleAspect));
+    } else {
+        v.pixelsPerUnit = 1.0f;
+    }
     return v;
 }
 

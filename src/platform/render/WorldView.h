@@ -22,7 +22,9 @@ struct WorldView {
 
     /// The view of a camera at `cameraPos` showing `orthographicSize` world units above and below
     /// its centre, in a target of `width` x `height` pixels.
-    static WorldView make(int width, int height, Vec2 cameraPos, float orthographicSize);
+    /// With `minVisibleAspect` > 0, a playfield narrower than that ratio is zoomed out until a view of
+    /// that width/height ratio fits across it (more is shown above and below, nothing at the sides is cut).
+    static WorldView make(int width, int height, Vec2 cameraPos, float orthographicSize, float minVisibleAspect = 0);
     /// World point to target pixels (origin top-left, y down).
     Vec2 toPixels(Vec2 world) const;
     /// Target pixels to the world point under them.
