@@ -19,8 +19,9 @@ private:
 };
 
 /// The rule DontDestroyOnChange and FontFix share: if `kept` names a live instance, `self`'s object
-/// is destroyed and false returned; otherwise `self` becomes the kept instance, its object is kept
-/// across scene changes and true returned. Game thread, from onCreated.
+/// is deactivated at once, destroyed at the end of the frame and false returned; otherwise `self`
+/// becomes the kept instance, its object is kept across scene changes and true returned. Game
+/// thread, from onCreated.
 template <class T>
 bool keepFirstInstance(Ref<T>& kept, T& self);
 
@@ -33,6 +34,9 @@ namespace gr {
 template <class T>
 bool keepFirstInstance(Ref<T>& kept, T& self) {
     if (T* other = kept.get(); other && other != &self) {
+        // Switched off at once: removal waits for the end of the frame, and until then a copy of
+        // the menu music would play its first notes over the music that is already running.
+        self.object().setActive(false);
         destroy(&self.object());
         return false;
     }

@@ -1,5 +1,6 @@
 // The menu scenes the game ships: a fresh installation's first main menu, the developer-only
-// coin control, the menu music kept once through every menu, and the scene names on the buttons.
+// coin control, the menu music kept once through every menu (and the copies never heard), and the
+// scene names on the buttons.
 #include <stdlib.h>
 
 #include <limits>
@@ -116,6 +117,22 @@ TEST_F(ShippedMenus, EveryMenuLoadsAndTheMusicPlaysOnOnce) {
         open(scene);
         eng.frame(1.0 / 60);
         EXPECT_TRUE(music) << "the first music object lives on";
+        EXPECT_EQ(musicObjects(), 1);
+    }
+}
+
+TEST_F(ShippedMenus, TheMusicCopyOfALaterMenuIsNeverHeard) {
+    open("MainMenu");
+    for (const char* scene : {"Menu", "LevelsDesert", "LevelsCity", "Shop", "SettingsOk", "MainMenu"}) {
+        SCOPED_TRACE(scene);
+        std::string err;
+        ASSERT_TRUE(eng.scenes().loadNow(scene, err)) << err;
+        // The scene's own copy waits for its removal until the end of the frame; the mixer must
+        // not play its first notes over the music that is already running.
+        SceneObject* copy = eng.scene().findIncludingInactive("MenuMusic");
+        ASSERT_NE(copy, nullptr);
+        EXPECT_FALSE(copy->getComponent<AudioSource>()->isPlaying());
+        eng.frame(1.0 / 60);
         EXPECT_EQ(musicObjects(), 1);
     }
 }
