@@ -1,6 +1,6 @@
 // The menu scenes the game ships: a fresh installation's first main menu, the developer-only
-// coin control, the menu music kept once through every menu (and the copies never heard), and the
-// scene names on the buttons.
+// coin control, the menu music kept once through every menu (and the copies never heard), the
+// scene names on the buttons, and the screen transition covering everything on screen.
 #include <stdlib.h>
 
 #include <limits>
@@ -10,12 +10,18 @@
 
 #include <gtest/gtest.h>
 
+#include "flow/DesertLevelChooseManagment.h"
+#include "flow/MainMenuManagment.h"
+#include "flow/MenuManagment.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/data/GameApi.h"
 #include "platform/data/SceneManager.h"
+#include "platform/render/Animator.h"
+#include "platform/render/Png.h"
+#include "platform/render/Screenshot.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UiGeometry.h"
 #include "platform/ui/UiRect.h"
@@ -134,6 +140,32 @@ TEST_F(ShippedMenus, TheMusicCopyOfALaterMenuIsNeverHeard) {
         EXPECT_FALSE(copy->getComponent<AudioSource>()->isPlaying());
         eng.frame(1.0 / 60);
         EXPECT_EQ(musicObjects(), 1);
+    }
+}
+
+TEST_F(ShippedMenus, TheTransitionCoversTheWholeScreen) {
+    for (const std::string& scene : kMenus) {
+        SCOPED_TRACE(scene);
+        open(scene);
+        // The animator the screen's own scene change triggers.
+        Animator* transition = nullptr;
+        eng.scene().forEachObject([&](SceneObject& o) {
+            if (transition) return;
+            if (auto* m = o.getComponent<MainMenuManagment>()) transition = m->transition.get();
+            else if (auto* n = o.getComponent<MenuManagment>()) transition = n->transition.get();
+            else if (auto* l = o.getComponent<DesertLevelChooseManagment>()) transition = l->transition.get();
+        });
+        ASSERT_NE(transition, nullptr);
+        for (int i = 0; i < 60; ++i) eng.frame(1.0 / 60);
+        transition->setTrigger("Start");
+        for (int i = 0; i < 45; ++i) eng.frame(1.0 / 60);  // the 0.75 s before a menu's load
+        PngImage img;
+        std::string err;
+        ASSERT_TRUE(renderFrameImage(img, 1200, 540, err)) << err;
+        int lit = 0;
+        for (uint32_t p : img.rgba)
+            if ((p >> 24) > 12 || ((p >> 16) & 255) > 12 || ((p >> 8) & 255) > 12) ++lit;
+        EXPECT_EQ(lit, 0) << "buttons and texts stay visible over the closed transition";
     }
 }
 
