@@ -1,8 +1,10 @@
 // The menu scenes the game ships: a fresh installation's first main menu, the developer-only
 // coin control, the menu music kept once through every menu (and the copies never heard), the
-// scene names on the buttons, and the screen transition covering everything on screen.
+// scene names on the buttons, the screen transition covering everything on screen, and titles that
+// stand out from the backdrop.
 #include <stdlib.h>
 
+#include <algorithm>
 #include <limits>
 #include <set>
 #include <string>
@@ -166,6 +168,33 @@ TEST_F(ShippedMenus, TheTransitionCoversTheWholeScreen) {
         for (uint32_t p : img.rgba)
             if ((p >> 24) > 12 || ((p >> 16) & 255) > 12 || ((p >> 8) & 255) > 12) ++lit;
         EXPECT_EQ(lit, 0) << "buttons and texts stay visible over the closed transition";
+    }
+}
+
+TEST_F(ShippedMenus, TitlesStandOutFromTheBackdrop) {
+    for (const std::string& scene : kMenus) {
+        SCOPED_TRACE(scene);
+        open(scene);
+        for (int i = 0; i < 60; ++i) eng.frame(1.0 / 60);  // the opening fade is over
+        SceneObject* title = eng.scene().find("Title");
+        ASSERT_NE(title, nullptr);
+        const UiBox box = uiBox(*title);
+        const CanvasViewport view = CanvasViewport::forTarget(1200, 540);
+        const Vec2 a = view.toPixels({box.x0, box.y1}), b = view.toPixels({box.x1, box.y0});
+        PngImage img;
+        std::string err;
+        ASSERT_TRUE(renderFrameImage(img, 1200, 540, err)) << err;
+        // White letters need dark pixels next to them; a light sky alone gives almost none.
+        int white = 0, dark = 0;
+        for (int y = std::max(0, int(a.y)); y < std::min(img.h, int(b.y)); ++y)
+            for (int x = std::max(0, int(a.x)); x < std::min(img.w, int(b.x)); ++x) {
+                const uint32_t p = img.rgba[size_t(y) * img.w + x];
+                const int r = p >> 24, g = (p >> 16) & 255, bl = (p >> 8) & 255;
+                if (r > 235 && g > 235 && bl > 235) ++white;
+                if (r * 3 + g * 6 + bl < 1000) ++dark;  // luminance below about 0.4
+            }
+        EXPECT_GT(white, 500) << "the title is drawn";
+        EXPECT_GT(dark, white / 3) << "white " << white << ", dark " << dark;
     }
 }
 
