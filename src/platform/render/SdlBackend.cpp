@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/render/Png.h"
+#include "platform/render/SoftwareBackend.h"
 
 namespace gr {
 
@@ -136,18 +137,9 @@ std::unique_ptr<RenderBackend> createHeadlessBackend(int width, int height, std:
         error = "headless target size must be positive, got " + std::to_string(width) + "x" + std::to_string(height);
         return nullptr;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kPixelFormat);
-    if (!surface) {
-        error = std::string("cannot make an image of that size: ") + SDL_GetError();
-        return nullptr;
-    }
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    if (!renderer) {
-        error = std::string("cannot make the software renderer: ") + SDL_GetError();
-        SDL_FreeSurface(surface);
-        return nullptr;
-    }
-    return std::make_unique<SdlBackend>(renderer, surface);
+    // Our own rasterizer: SDL's software renderer takes a slow path for every scaled or tinted copy,
+    // which is nearly every sprite.
+    return std::make_unique<SoftwareBackend>(width, height);
 }
 
 }  // namespace gr

@@ -1,0 +1,251 @@
+#include "platform/render/SoftwareBackend.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/Png.h"
+
+namespace gr {
+
+namespace {
+
+constexpr uint32_t kWhite = 0xffffffffu;
+
+uint32_t toByte(float v) { return static_cast<uint32_t>(std::lround(clamp01(v) * 255.0f)); }
+
+uint32_t pack(Color c) { return toByte(c.r) << 24 | toByte(c.g) << 16 | toByte(c.b) << 8 | toByte(c.a); }
+
+// x / 255, rounded, for x in 0 .. 255 * 255.
+inline uint32_t div255(uint32_t x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+// Straight-alpha "over" of colour s (alpha 1..254 for the general case) onto d.
+inline uint32_t blend(uint32_t d, uint32_t s) {
+    const uint32_t a = s & 0xff;
+    if (a == 0xff) return s;
+    if (a == 0) return d;
+    const uint32_t inv = 255 - a;
+    const uint32_t r = div255((s >> 24) * a + (d >> 24) * inv);
+    const uint32_t g = div255(((s >> 16) & 0xff) * a + ((d >> 16) & 0xff) * inv);
+    const uint32_t b = div255(((s >> 8) & 0xff) * a + ((d >> 8) & 0xff) * inv);
+    const uint32_t da = a + div255((d & 0xff) * inv);
+    return r << 24 | g << 16 | b << 8 | da;
+}
+
+// A texel times a tint, channel by channel.
+inline uint32_t modulate(uint32_t t, uint32_t tint) {
+    return div255((t >> 24) * (tint >> 24)) << 24 | div255(((t >> 16) & 0xff) * ((tint >> 16) & 0xff)) << 16 |
+           div255(((t >> 8) & 0xff) * ((tint >> 8) & 0xff)) << 8 | div255((t & 0xff) * (tint & 0xff));
+}
+
+// Pixels whose centre lies in [lo, lo + len): the first one and one past the last.
+inline void coveredSpan(float lo, float len, int& first, int& end) {
+    first = static_cast<int>(std::ceil(lo - 0.5f));
+    end = static_cast<int>(std::ceil(lo + len - 0.5f));
+}
+
+}  // namespace
+
+SoftwareBackend::SoftwareBackend(int width, int height)
+    : width_(width), height_(height), pixels_(static_cast<size_t>(width) * height, 0), clip_{0, 0, width, height} {}
+
+SoftwareBackend::~SoftwareBackend() = default;
+
+TextureId SoftwareBackend::createTexture(int w, int h, const uint32_t* rgba, TextureSampling sampling) {
+    if (w <= 0 || h <= 0 || !rgba) return 0;
+    TextureId id;
+    if (!freeIds_.empty()) {
+        id = freeIds_.back();
+        freeIds_.pop_back();
+    } else {
+        textures_.emplace_back();
+        id = static_cast<TextureId>(textures_.size());
+    }
+    Texture& t = textures_[id - 1];
+    t.w = w;
+    t.h = h;
+    t.sampling = sampling;
+    t.rgba.assign(rgba, rgba + static_cast<size_t>(w) * h);
+    t.live = true;
+    return id;
+}
+
+const SoftwareBackend::Texture* SoftwareBackend::texture(TextureId id) const {
+    if (id == 0 || id > textures_.size() || !textures_[id - 1].live) return nullptr;
+    return &textures_[id - 1];
+}
+
+bool SoftwareBackend::updateTexture(TextureId id, const uint32_t* rgba) {
+    if (!texture(id) || !rgba) return false;
+    Texture& t = textures_[id - 1];
+    std::copy(rgba, rgba + t.rgba.size(), t.rgba.begin());
+    return true;
+}
+
+void SoftwareBackend::setSampling(TextureId id, TextureSampling sampling) {
+    if (texture(id)) textures_[id - 1].sampling = sampling;
+}
+
+void SoftwareBackend::destroyTexture(TextureId id) {
+    if (!texture(id)) return;
+    Texture& t = textures_[id - 1];
+    t.live = false;
+    t.rgba.clear();
+    t.rgba.shrink_to_fit();
+    freeIds_.push_back(id);
+}
+
+void SoftwareBackend::clear(Color color) { std::fill(pixels_.begin(), pixels_.end(), pack(color)); }
+
+void SoftwareBackend::applyClip(const RectI* area) {
+    const RectI whole{0, 0, width_, height_};
+    clip_ = area ? intersect(*area, whole) : whole;
+}
+
+void SoftwareBackend::fillRect(const RectF& dst, Color color) {
+    if (dst.w <= 0 || dst.h <= 0 || color.a <= 0 || clip_.empty()) return;
+    int x0, x1, y0, y1;
+    coveredSpan(dst.x, dst.w, x0, x1);
+    coveredSpan(dst.y, dst.h, y0, y1);
+    x0 = std::max(x0, clip_.x), x1 = std::min(x1, clip_.x + clip_.w);
+    y0 = std::max(y0, clip_.y), y1 = std::min(y1, clip_.y + clip_.h);
+    if (x1 <= x0 || y1 <= y0) return;
+    const uint32_t c = pack(color);
+    for (int y = y0; y < y1; ++y) {
+        uint32_t* row = pixels_.data() + static_cast<size_t>(y) * width_;
+        if ((c & 0xff) == 0xff) std::fill(row + x0, row + x1, c);
+        else
+            for (int x = x0; x < x1; ++x) row[x] = blend(row[x], c);
+    }
+}
+
+void SoftwareBackend::drawQuad(const QuadDraw& q) {
+    const Texture* t = texture(q.texture);
+    if (!t || q.dst.w <= 0 || q.dst.h <= 0 || q.tint.a <= 0 || clip_.empty()) return;
+    RectI src = q.src.empty() ? RectI{0, 0, t->w, t->h} : intersect(q.src, RectI{0, 0, t->w, t->h});
+    if (src.empty()) return;
+    const uint32_t tint = pack(q.tint);
+    if (std::fmod(q.rotation, 360.0f) == 0 && t->sampling == TextureSampling::Nearest)
+        drawAxisAligned(*t, q, src, tint);
+    else
+        drawGeneral(*t, q, src, tint);
+}
+
+// Nearest sampling without a turn: the source column of every covered pixel is worked out once per
+// draw, the source row once per row. Pixel art is mostly fully transparent or opaque texels, which
+// skip the blend.
+void SoftwareBackend::drawAxisAligned(const Texture& t, const QuadDraw& q, const RectI& src, uint32_t tint) {
+    int x0, x1, y0, y1;
+    coveredSpan(q.dst.x, q.dst.w, x0, x1);
+    coveredSpan(q.dst.y, q.dst.h, y0, y1);
+    const int cx0 = std::max(x0, clip_.x), cx1 = std::min(x1, clip_.x + clip_.w);
+    const int cy0 = std::max(y0, clip_.y), cy1 = std::min(y1, clip_.y + clip_.h);
+    if (cx1 <= cx0 || cy1 <= cy0) return;
+    const float sx = src.w / q.dst.w, sy = src.h / q.dst.h;
+    columns_.resize(static_cast<size_t>(cx1 - cx0));
+    for (int x = cx0; x < cx1; ++x) {
+        int c = static_cast<int>(std::floor((x + 0.5f - q.dst.x) * sx));
+        c = std::clamp(c, 0, src.w - 1);
+        if (q.flipX) c = src.w - 1 - c;
+        columns_[static_cast<size_t>(x - cx0)] = src.x + c;
+    }
+    const int* cols = columns_.data();
+    const int n = cx1 - cx0;
+    for (int y = cy0; y < cy1; ++y) {
+        int r = static_cast<int>(std::floor((y + 0.5f - q.dst.y) * sy));
+        r = std::clamp(r, 0, src.h - 1);
+        if (q.flipY) r = src.h - 1 - r;
+        const uint32_t* srow = t.rgba.data() + static_cast<size_t>(src.y + r) * t.w;
+        uint32_t* drow = pixels_.data() + static_cast<size_t>(y) * width_ + cx0;
+        if (tint == kWhite) {
+            for (int i = 0; i < n; ++i) {
+                const uint32_t s = srow[cols[i]];
+                const uint32_t a = s & 0xff;
+                if (a == 0xff) drow[i] = s;
+                else if (a != 0) drow[i] = blend(drow[i], s);
+            }
+        } else {
+            for (int i = 0; i < n; ++i) {
+                const uint32_t s = srow[cols[i]];
+                if ((s & 0xff) != 0) drow[i] = blend(drow[i], modulate(s, tint));
+            }
+        }
+    }
+}
+
+// Turned quads and linear sampling: every pixel of the turned quad's bounding box is taken back
+// into the quad's own frame and sampled there.
+void SoftwareBackend::drawGeneral(const Texture& t, const QuadDraw& q, const RectI& src, uint32_t tint) {
+    const float cx = q.dst.x + (q.hasCenter ? q.center.x : q.dst.w * 0.5f);
+    const float cy = q.dst.y + (q.hasCenter ? q.center.y : q.dst.h * 0.5f);
+    const double rad = static_cast<double>(q.rotation) * 3.14159265358979323846 / 180.0;
+    const float c = static_cast<float>(std::cos(rad)), s = static_cast<float>(std::sin(rad));
+    // Corners turned clockwise on screen (y down) about the centre; their bounding box.
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    for (float px : {q.dst.x, q.dst.x + q.dst.w})
+        for (float py : {q.dst.y, q.dst.y + q.dst.h}) {
+            const float dx = px - cx, dy = py - cy;
+            const float X = cx + dx * c - dy * s, Y = cy + dx * s + dy * c;
+            minX = std::min(minX, X), maxX = std::max(maxX, X);
+            minY = std::min(minY, Y), maxY = std::max(maxY, Y);
+        }
+    int x0, x1, y0, y1;
+    coveredSpan(minX, maxX - minX, x0, x1);
+    coveredSpan(minY, maxY - minY, y0, y1);
+    x0 = std::max(x0, clip_.x), x1 = std::min(x1, clip_.x + clip_.w);
+    y0 = std::max(y0, clip_.y), y1 = std::min(y1, clip_.y + clip_.h);
+    if (x1 <= x0 || y1 <= y0) return;
+    const bool linear = t.sampling == TextureSampling::Linear;
+    auto texel = [&](int col, int row) {
+        col = std::clamp(col, 0, src.w - 1);
+        row = std::clamp(row, 0, src.h - 1);
+        return t.rgba[static_cast<size_t>(src.y + row) * t.w + src.x + col];
+    };
+    for (int y = y0; y < y1; ++y) {
+        uint32_t* drow = pixels_.data() + static_cast<size_t>(y) * width_;
+        for (int x = x0; x < x1; ++x) {
+            // Back into the quad's frame: the inverse turn.
+            const float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
+            const float lx = cx + dx * c + dy * s - q.dst.x, ly = cy - dx * s + dy * c - q.dst.y;
+            if (lx < 0 || ly < 0 || lx >= q.dst.w || ly >= q.dst.h) continue;
+            float u = lx / q.dst.w, v = ly / q.dst.h;
+            if (q.flipX) u = 1.0f - u;
+            if (q.flipY) v = 1.0f - v;
+            uint32_t px;
+            if (!linear) {
+                px = texel(static_cast<int>(std::floor(u * src.w)), static_cast<int>(std::floor(v * src.h)));
+            } else {
+                // Bilinear between texel centres, weighted by alpha so transparent texels do not darken edges.
+                const float fu = u * src.w - 0.5f, fv = v * src.h - 0.5f;
+                const int iu = static_cast<int>(std::floor(fu)), iv = static_cast<int>(std::floor(fv));
+                const float au = fu - iu, av = fv - iv;
+                const uint32_t k[4] = {texel(iu, iv), texel(iu + 1, iv), texel(iu, iv + 1), texel(iu + 1, iv + 1)};
+                const float w[4] = {(1 - au) * (1 - av), au * (1 - av), (1 - au) * av, au * av};
+                float r = 0, g = 0, b = 0, a = 0;
+                for (int i = 0; i < 4; ++i) {
+                    const float wa = w[i] * static_cast<float>(k[i] & 0xff);
+                    r += wa * static_cast<float>(k[i] >> 24);
+                    g += wa * static_cast<float>((k[i] >> 16) & 0xff);
+                    b += wa * static_cast<float>((k[i] >> 8) & 0xff);
+                    a += wa;
+                }
+                if (a <= 0) continue;
+                px = static_cast<uint32_t>(std::lround(r / a)) << 24 | static_cast<uint32_t>(std::lround(g / a)) << 16 |
+                     static_cast<uint32_t>(std::lround(b / a)) << 8 | static_cast<uint32_t>(std::lround(a));
+            }
+            if ((px & 0xff) == 0) continue;
+            drow[x] = blend(drow[x], tint == kWhite ? px : modulate(px, tint));
+        }
+    }
+}
+
+bool SoftwareBackend::readPixels(PngImage& out) {
+    out.w = width_;
+    out.h = height_;
+    out.rgba = pixels_;
+    return true;
+}
+
+}  // namespace gr

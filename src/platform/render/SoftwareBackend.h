@@ -1,0 +1,55 @@
+#pragma once
+// A RenderBackend that rasterizes into memory on the CPU: the headless target of screenshots,
+// tests and the replay runner. Made for pixel art: nearest sampling with row and column tables,
+// fully transparent texels skipped and opaque ones stored without blending; linear sampling
+// (smooth text) and turned quads take a general path.
+#include <cstdint>
+#include <vector>
+
+#include "platform/render/RenderBackend.h"
+
+namespace gr {
+
+/// Draws into a `width` x `height` image of 0xRRGGBBAA pixels. Straight alpha: colour = src * a +
+/// dst * (1 - a), alpha = a + dst alpha * (1 - a). A pixel is covered when its centre lies inside
+/// the destination rectangle. Owned by whoever made it; game thread only.
+class SoftwareBackend : public RenderBackend {
+public:
+    SoftwareBackend(int width, int height);
+    ~SoftwareBackend() override;
+
+    int width() const override { return width_; }
+    int height() const override { return height_; }
+    TextureId createTexture(int w, int h, const uint32_t* rgba, TextureSampling sampling) override;
+    bool updateTexture(TextureId id, const uint32_t* rgba) override;
+    void setSampling(TextureId id, TextureSampling sampling) override;
+    void destroyTexture(TextureId id) override;
+    void drawQuad(const QuadDraw& quad) override;
+    void fillRect(const RectF& dst, Color color) override;
+    void present() override {}
+    bool readPixels(PngImage& out) override;
+
+protected:
+    void clear(Color color) override;
+    void applyClip(const RectI* area) override;
+
+private:
+    struct Texture {
+        int w = 0, h = 0;
+        TextureSampling sampling = TextureSampling::Nearest;
+        std::vector<uint32_t> rgba;
+        bool live = false;
+    };
+    const Texture* texture(TextureId id) const;
+    void drawAxisAligned(const Texture& t, const QuadDraw& q, const RectI& src, uint32_t tint);
+    void drawGeneral(const Texture& t, const QuadDraw& q, const RectI& src, uint32_t tint);
+
+    int width_, height_;
+    std::vector<uint32_t> pixels_;
+    RectI clip_;
+    std::vector<Texture> textures_;  // indexed by id - 1
+    std::vector<TextureId> freeIds_;
+    std::vector<int> columns_;       // per-draw table: source column of each covered pixel
+};
+
+}  // namespace gr
