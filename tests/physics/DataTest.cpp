@@ -38,6 +38,7 @@ TEST(PhysicsData, BadShapesAreRefusedBeforeTheyReachBox2D) {
         {R"({"type":"BoxCollider2D","size":[1]})", "size", "array of 2"},
         {R"({"type":"CircleCollider2D","radius":-1})", "radius", "at least 0.01"},
         {R"({"type":"Rigidbody2D","bodyType":"floating"})", "bodyType", "\"dynamic\", \"kinematic\" or \"static\""},
+        {R"({"type":"Rigidbody2D","mass":0})", "mass", "above 0"},
         {R"({"type":"BoxCollider2D","isTrigger":1})", "isTrigger", "true or false"},
     };
     for (const auto& c : cases) {

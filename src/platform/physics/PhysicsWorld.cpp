@@ -272,8 +272,8 @@ void PhysicsWorld::Impl::updateMass(Rigidbody2D& b) {
     b.body_->ResetMassData();
     b2MassData md;
     b.body_->GetMassData(&md);
-    if (md.mass > 0) md.I *= b.mass_ / md.mass;
-    md.mass = b.mass_;
+    if (md.mass > 0) md.I *= b.mass_.value / md.mass;
+    md.mass = b.mass_.value;
     b.body_->SetMassData(&md);
 }
 

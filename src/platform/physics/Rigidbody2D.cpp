@@ -25,6 +25,17 @@ bool FieldCodec<BodyType>::read(const nlohmann::json& j, BodyType& v, LoadContex
     return true;
 }
 
+bool FieldCodec<BodyMass>::read(const nlohmann::json& j, BodyMass& v, LoadContext& ctx, std::string& e) {
+    float m = 0;
+    if (!FieldCodec<float>::read(j, m, ctx, e)) return false;
+    if (!(m > 0)) {
+        e = "a mass must be above 0, got " + j.dump();
+        return false;
+    }
+    v.value = m;
+    return true;
+}
+
 Rigidbody2D::Rigidbody2D() = default;
 Rigidbody2D::~Rigidbody2D() = default;
 
@@ -67,7 +78,7 @@ void Rigidbody2D::setGravityScale(float s) {
 
 void Rigidbody2D::setMass(float m) {
     if (!(std::isfinite(m) && m > 0)) return;
-    mass_ = m;
+    mass_.value = m;
     if (body_) world().bodyChanged(*this);
 }
 
@@ -93,7 +104,7 @@ void Rigidbody2D::setKeepAwake(bool a) {
 void Rigidbody2D::addImpulse(Vec2 i) {
     if (type_ != BodyType::Dynamic || !finite(i)) return;
     if (body_) body_->ApplyLinearImpulseToCenter({i.x, i.y}, true);
-    else velocity_ += i / mass_;
+    else velocity_ += i / mass_.value;
 }
 
 void Rigidbody2D::addForce(Vec2 f) {

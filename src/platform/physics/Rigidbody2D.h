@@ -28,6 +28,15 @@ struct FieldCodec<BodyType> {
     static void copy(BodyType& d, const BodyType& s, CopyContext&) { d = s; }
 };
 
+/// A body's mass: finite and above 0 (checked when read).
+struct BodyMass { float value = 1; };
+
+template <>
+struct FieldCodec<BodyMass> {
+    static bool read(const nlohmann::json& j, BodyMass& v, LoadContext& ctx, std::string& e);
+    static void copy(BodyMass& d, const BodyMass& s, CopyContext&) { d = s; }
+};
+
 /// A 2D physics body. Scene fields: "bodyType" ("dynamic" default, "kinematic", "static"),
 /// "gravityScale" (1), "mass" (1), "fixedRotation" (false), "linearDrag" (0), "angularDrag" (0.05),
 /// "awake" (true: never falls asleep, so triggers on it always see newcomers), "velocity" [x, y].
@@ -53,7 +62,7 @@ public:
     /// Multiplies the world gravity for this body; negative turns gravity over.
     float gravityScale() const { return gravityScale_; }
     void setGravityScale(float s);
-    float mass() const { return mass_; }
+    float mass() const { return mass_.value; }
     /// Values at or below zero are ignored (a body always has mass).
     void setMass(float m);
     bool fixedRotation() const { return fixedRotation_; }
@@ -94,7 +103,7 @@ private:
 
     BodyType type_ = BodyType::Dynamic;
     float gravityScale_ = 1;
-    float mass_ = 1;
+    BodyMass mass_;
     bool fixedRotation_ = false;
     float linearDrag_ = 0;
     float angularDrag_ = 0.05f;
