@@ -1,7 +1,7 @@
 // The menu scenes the game ships: a fresh installation's first main menu, the developer-only
 // coin control, the menu music kept once through every menu (and the copies never heard), the
-// scene names on the buttons, the screen transition covering everything on screen, and titles that
-// stand out from the backdrop.
+// scene names on the buttons, the screen transition covering everything on screen, titles that
+// stand out from the backdrop, and level buttons locked while their level is not in the build.
 #include <stdlib.h>
 
 #include <algorithm>
@@ -25,6 +25,7 @@
 #include "platform/render/Png.h"
 #include "platform/render/Screenshot.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/UiGeometry.h"
 #include "platform/ui/UiRect.h"
 
@@ -196,6 +197,42 @@ TEST_F(ShippedMenus, TitlesStandOutFromTheBackdrop) {
         EXPECT_GT(white, 500) << "the title is drawn";
         EXPECT_GT(dark, white / 3) << "white " << white << ", dark " << dark;
     }
+}
+
+TEST_F(ShippedMenus, LevelButtonsOfLevelsNotInTheBuildAreLocked) {
+    // A build with the first two desert levels: the other ten buttons have nothing to open.
+    std::vector<std::string> order = kMenus;
+    order.insert(order.begin() + 2, {"Desert1", "Desert2"});
+    eng.scenes().setBuildOrder(order);
+    open("LevelsDesert");
+    for (int n = 1; n <= 12; ++n) {
+        SCOPED_TRACE(n);
+        SceneObject* tile = eng.scene().find("Level" + std::to_string(n));
+        ASSERT_NE(tile, nullptr);
+        const bool inBuild = n <= 2;
+        EXPECT_EQ(tile->getComponent<Button>()->enabled(), inBuild);
+        EXPECT_EQ(tile->getComponent<Image>()->frame(), inBuild ? "unlocked" : "locked");
+        SceneObject* number = eng.scene().findIncludingInactive("L" + std::to_string(n) + "Number");
+        ASSERT_NE(number, nullptr);
+        EXPECT_EQ(number->activeSelf(), inBuild);
+    }
+    // A tap on a locked button starts nothing: no transition, the menu music keeps its volume.
+    auto tap = [&](const char* name) {
+        const UiBox box = uiBox(*eng.scene().find(name));
+        const Vec2 at = CanvasViewport::forScreen().toPixels({(box.x0 + box.x1) / 2, (box.y0 + box.y1) / 2});
+        eng.input().pressPointer(at);
+        eng.frame(1.0 / 60);
+        eng.input().releasePointer(at);
+        eng.frame(1.0 / 60);
+    };
+    Animator* transition = eng.scene().find("LevelsManager")->getComponent<DesertLevelChooseManagment>()->transition.get();
+    ASSERT_NE(transition, nullptr);
+    tap("Level5");
+    for (int i = 0; i < 30; ++i) eng.frame(1.0 / 60);
+    EXPECT_EQ(transition->currentState(), "open");
+    EXPECT_FLOAT_EQ(findWithTag("MenuMusic")->getComponent<AudioSource>()->volume(), 1.0f);
+    tap("Level2");
+    EXPECT_EQ(transition->currentState(), "cover");
 }
 
 TEST_F(ShippedMenus, ButtonsNameScenesThatExist) {
