@@ -21,17 +21,28 @@ inline uint32_t div255(uint32_t x) {
     return (x + (x >> 8)) >> 8;
 }
 
-// Straight-alpha "over" of colour s (alpha 1..254 for the general case) onto d.
+// Straight-alpha "over" in two lanes at once: red and blue in one word, green and alpha in the
+// other, each channel in its own 16 bits. `preRB` and `preGA` are the source's channels already
+// times its alpha (and 255 times the alpha in the alpha lane, since alpha = a + dst alpha * (1 - a)),
+// `inv` is 255 - alpha. Every lane is rounded as x / 255.
+inline uint32_t blendLanes(uint32_t d, uint32_t preRB, uint32_t preGA, uint32_t inv) {
+    uint32_t rb = ((d >> 8) & 0x00ff00ffu) * inv + preRB + 0x00800080u;
+    uint32_t ga = (d & 0x00ff00ffu) * inv + preGA + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+    ga = ((ga + ((ga >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+    return rb << 8 | ga;
+}
+
+// The source terms of blendLanes for colour s with alpha a.
+inline uint32_t lanesRB(uint32_t s, uint32_t a) { return ((s >> 8) & 0x00ff00ffu) * a; }
+inline uint32_t lanesGA(uint32_t s, uint32_t a) { return ((s >> 16) & 0xffu) * a << 16 | 255u * a; }
+
+// Straight-alpha "over" of colour s onto d.
 inline uint32_t blend(uint32_t d, uint32_t s) {
     const uint32_t a = s & 0xff;
     if (a == 0xff) return s;
     if (a == 0) return d;
-    const uint32_t inv = 255 - a;
-    const uint32_t r = div255((s >> 24) * a + (d >> 24) * inv);
-    const uint32_t g = div255(((s >> 16) & 0xff) * a + ((d >> 16) & 0xff) * inv);
-    const uint32_t b = div255(((s >> 8) & 0xff) * a + ((d >> 8) & 0xff) * inv);
-    const uint32_t da = a + div255((d & 0xff) * inv);
-    return r << 24 | g << 16 | b << 8 | da;
+    return blendLanes(d, lanesRB(s, a), lanesGA(s, a), 255 - a);
 }
 
 // A texel times a tint, channel by channel.
@@ -69,6 +80,7 @@ TextureId SoftwareBackend::createTexture(int w, int h, const uint32_t* rgba, Tex
     t.sampling = sampling;
     t.rgba.assign(rgba, rgba + static_cast<size_t>(w) * h);
     t.live = true;
+    t.binaryAlpha = std::all_of(t.rgba.begin(), t.rgba.end(), [](uint32_t p) { return (p & 0xff) == 0 || (p & 0xff) == 0xff; });
     return id;
 }
 
@@ -81,6 +93,7 @@ bool SoftwareBackend::updateTexture(TextureId id, const uint32_t* rgba) {
     if (!texture(id) || !rgba) return false;
     Texture& t = textures_[id - 1];
     std::copy(rgba, rgba + t.rgba.size(), t.rgba.begin());
+    t.binaryAlpha = std::all_of(t.rgba.begin(), t.rgba.end(), [](uint32_t p) { return (p & 0xff) == 0 || (p & 0xff) == 0xff; });
     return true;
 }
 
@@ -97,7 +110,11 @@ void SoftwareBackend::destroyTexture(TextureId id) {
     freeIds_.push_back(id);
 }
 
-void SoftwareBackend::clear(Color color) { std::fill(pixels_.begin(), pixels_.end(), pack(color)); }
+void SoftwareBackend::clear(Color color) {
+    uniformColour_ = pack(color);
+    uniform_ = true;
+    std::fill(pixels_.begin(), pixels_.end(), uniformColour_);
+}
 
 void SoftwareBackend::applyClip(const RectI* area) {
     const RectI whole{0, 0, width_, height_};
@@ -113,11 +130,22 @@ void SoftwareBackend::fillRect(const RectF& dst, Color color) {
     y0 = std::max(y0, clip_.y), y1 = std::min(y1, clip_.y + clip_.h);
     if (x1 <= x0 || y1 <= y0) return;
     const uint32_t c = pack(color);
+    if (uniform_ && x0 == 0 && y0 == 0 && x1 == width_ && y1 == height_) {
+        // Over a target of one colour the result is one colour too: blend once (a playfield
+        // background over the bars just cleared).
+        uniformColour_ = blend(uniformColour_, c);
+        std::fill(pixels_.begin(), pixels_.end(), uniformColour_);
+        return;
+    }
+    uniform_ = false;
     for (int y = y0; y < y1; ++y) {
         uint32_t* row = pixels_.data() + static_cast<size_t>(y) * width_;
-        if ((c & 0xff) == 0xff) std::fill(row + x0, row + x1, c);
-        else
-            for (int x = x0; x < x1; ++x) row[x] = blend(row[x], c);
+        if ((c & 0xff) == 0xff) {
+            std::fill(row + x0, row + x1, c);
+        } else {
+            const uint32_t a = c & 0xff, preRB = lanesRB(c, a), preGA = lanesGA(c, a), inv = 255 - a;
+            for (int x = x0; x < x1; ++x) row[x] = blendLanes(row[x], preRB, preGA, inv);
+        }
     }
 }
 
@@ -127,15 +155,21 @@ void SoftwareBackend::drawQuad(const QuadDraw& q) {
     RectI src = q.src.empty() ? RectI{0, 0, t->w, t->h} : intersect(q.src, RectI{0, 0, t->w, t->h});
     if (src.empty()) return;
     const uint32_t tint = pack(q.tint);
-    if (std::fmod(q.rotation, 360.0f) == 0 && t->sampling == TextureSampling::Nearest)
+    uniform_ = false;
+    // Smooth sampling of a picture drawn at its own size on whole pixels (text) hits texel centres
+    // exactly, so it is the same as nearest.
+    const bool oneToOne = q.dst.w == src.w && q.dst.h == src.h && q.dst.x == std::floor(q.dst.x) &&
+                          q.dst.y == std::floor(q.dst.y);
+    if (std::fmod(q.rotation, 360.0f) == 0 && (t->sampling == TextureSampling::Nearest || oneToOne))
         drawAxisAligned(*t, q, src, tint);
     else
         drawGeneral(*t, q, src, tint);
 }
 
 // Nearest sampling without a turn: the source column of every covered pixel is worked out once per
-// draw, the source row once per row. Pixel art is mostly fully transparent or opaque texels, which
-// skip the blend.
+// draw; a source row is spread over the covered pixels (and tinted) once, then serves every target
+// row it covers (a magnified sprite repeats each row). Pictures that are only transparent or opaque
+// pick texel or target without blending, a branch-free select the compiler vectorizes.
 void SoftwareBackend::drawAxisAligned(const Texture& t, const QuadDraw& q, const RectI& src, uint32_t tint) {
     int x0, x1, y0, y1;
     coveredSpan(q.dst.x, q.dst.w, x0, x1);
@@ -144,32 +178,43 @@ void SoftwareBackend::drawAxisAligned(const Texture& t, const QuadDraw& q, const
     const int cy0 = std::max(y0, clip_.y), cy1 = std::min(y1, clip_.y + clip_.h);
     if (cx1 <= cx0 || cy1 <= cy0) return;
     const float sx = src.w / q.dst.w, sy = src.h / q.dst.h;
-    columns_.resize(static_cast<size_t>(cx1 - cx0));
+    const size_t n = static_cast<size_t>(cx1 - cx0);
+    columns_.resize(n);
+    row_.resize(n);
     for (int x = cx0; x < cx1; ++x) {
         int c = static_cast<int>(std::floor((x + 0.5f - q.dst.x) * sx));
         c = std::clamp(c, 0, src.w - 1);
         if (q.flipX) c = src.w - 1 - c;
         columns_[static_cast<size_t>(x - cx0)] = src.x + c;
     }
+    // A tint that keeps full alpha keeps a transparent-or-opaque picture so.
+    const bool select = t.binaryAlpha && (tint & 0xff) == 0xff;
     const int* cols = columns_.data();
-    const int n = cx1 - cx0;
+    uint32_t* spread = row_.data();
+    int spreadRow = -1;
     for (int y = cy0; y < cy1; ++y) {
         int r = static_cast<int>(std::floor((y + 0.5f - q.dst.y) * sy));
         r = std::clamp(r, 0, src.h - 1);
         if (q.flipY) r = src.h - 1 - r;
-        const uint32_t* srow = t.rgba.data() + static_cast<size_t>(src.y + r) * t.w;
+        if (r != spreadRow) {
+            const uint32_t* srow = t.rgba.data() + static_cast<size_t>(src.y + r) * t.w;
+            if (tint == kWhite)
+                for (size_t i = 0; i < n; ++i) spread[i] = srow[cols[i]];
+            else
+                for (size_t i = 0; i < n; ++i) spread[i] = modulate(srow[cols[i]], tint);
+            spreadRow = r;
+        }
         uint32_t* drow = pixels_.data() + static_cast<size_t>(y) * width_ + cx0;
-        if (tint == kWhite) {
-            for (int i = 0; i < n; ++i) {
-                const uint32_t s = srow[cols[i]];
-                const uint32_t a = s & 0xff;
-                if (a == 0xff) drow[i] = s;
-                else if (a != 0) drow[i] = blend(drow[i], s);
+        if (select) {
+            for (size_t i = 0; i < n; ++i) {
+                const uint32_t s = spread[i];
+                const uint32_t m = static_cast<uint32_t>(static_cast<int32_t>(s << 24) >> 31);  // opaque: all ones
+                drow[i] = (s & m) | (drow[i] & ~m);
             }
         } else {
-            for (int i = 0; i < n; ++i) {
-                const uint32_t s = srow[cols[i]];
-                if ((s & 0xff) != 0) drow[i] = blend(drow[i], modulate(s, tint));
+            for (size_t i = 0; i < n; ++i) {
+                const uint32_t s = spread[i], a = s & 0xff;
+                drow[i] = blendLanes(drow[i], lanesRB(s, a), lanesGA(s, a), 255 - a);
             }
         }
     }

@@ -1,7 +1,7 @@
 #pragma once
 // A RenderBackend that rasterizes into memory on the CPU: the headless target of screenshots,
 // tests and the replay runner. Made for pixel art: nearest sampling with row and column tables,
-// fully transparent texels skipped and opaque ones stored without blending; linear sampling
+// texels of pictures that are only transparent or opaque chosen without blending; linear sampling
 // (smooth text) and turned quads take a general path.
 #include <cstdint>
 #include <vector>
@@ -39,6 +39,7 @@ private:
         TextureSampling sampling = TextureSampling::Nearest;
         std::vector<uint32_t> rgba;
         bool live = false;
+        bool binaryAlpha = false;  ///< every texel fully transparent or opaque (most pixel art)
     };
     const Texture* texture(TextureId id) const;
     void drawAxisAligned(const Texture& t, const QuadDraw& q, const RectI& src, uint32_t tint);
@@ -47,9 +48,12 @@ private:
     int width_, height_;
     std::vector<uint32_t> pixels_;
     RectI clip_;
+    bool uniform_ = false;  // every pixel is uniformColour_ (just cleared, maybe filled over whole)
+    uint32_t uniformColour_ = 0;
     std::vector<Texture> textures_;  // indexed by id - 1
     std::vector<TextureId> freeIds_;
     std::vector<int> columns_;       // per-draw table: source column of each covered pixel
+    std::vector<uint32_t> row_;      // one source row spread over the covered pixels (tinted)
 };
 
 }  // namespace gr
