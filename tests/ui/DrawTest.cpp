@@ -188,5 +188,25 @@ TEST_F(DrawTest, TextShowsInAHeadlessScreenshot) {
     EXPECT_EQ(yellowOutside, 0);
 }
 
+TEST_F(DrawTest, NothingDrawsIntoTheBarsOfAWideWindow) {
+    // A carousel strip half out of the canvas box, as the shop's is while it glides.
+    load(canvasScene(R"(
+      {"name": "Strip", "position": [1000, 0],
+       "components": [{"type": "UiRect", "size": [1000, 400]}, {"type": "Image", "color": [1, 0, 0, 1]}]})"));
+    frame();
+    // 2000 x 600 is wider than 21:9: the playfield is 1400 x 600 from x = 300, bars on both sides.
+    PngImage img;
+    std::string err;
+    ASSERT_TRUE(renderFrameImage(img, 2000, 600, err)) << err;
+    int redInField = 0, redInBars = 0;
+    for (int y = 0; y < img.h; ++y)
+        for (int x = 0; x < img.w; ++x) {
+            const uint32_t p = img.rgba[size_t(y) * img.w + x];
+            if ((p >> 24) > 200 && ((p >> 16) & 255) < 40) (x >= 300 && x < 1700 ? redInField : redInBars)++;
+        }
+    EXPECT_GT(redInField, 10000) << "the part inside the playfield is drawn";
+    EXPECT_EQ(redInBars, 0);
+}
+
 }  // namespace
 }  // namespace gr::test

@@ -12,6 +12,7 @@
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/SpriteSheet.h"
+#include "platform/render/WorldView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -369,6 +370,11 @@ void UiSystem::draw(RenderBackend& target) {
                       fonts.filter(t.font));
     };
 
+    // Canvases stay inside the playfield: an element partly outside the canvas box (the shop's
+    // strip while it glides) must not show in the bars of a window wider or taller than it.
+    const RectF field = playfieldViewport(target.width(), target.height());
+    target.pushClip({static_cast<int>(std::lround(field.x)), static_cast<int>(std::lround(field.y)),
+                     static_cast<int>(std::lround(field.w)), static_cast<int>(std::lround(field.h))});
     for (Canvas* canvas : liveCanvases()) {
         for (const Element& el : elementsOf(*canvas, vp)) {
             const SceneObject& o = *el.obj;
@@ -396,6 +402,7 @@ void UiSystem::draw(RenderBackend& target) {
             if (auto* t = enabledComponent<Text>(o)) drawText(*t, el.place, alpha);
         }
     }
+    target.popClip();
 
     if (OfflineAds* ad = showingAd(engine())) {
         target.fillRect({0, 0, float(target.width()), float(target.height())}, Color{0.05f, 0.05f, 0.08f, 0.96f});
