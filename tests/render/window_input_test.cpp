@@ -56,6 +56,11 @@ struct Translate : ::testing::Test {
     InputTranslator tr;
     void SetUp() override { tr.setGeometry(2, 2, 2000, 1000); }  // a high-DPI window: 2 pixels per point
     WindowRequest send(const SDL_Event& e) { return tr.handle(e, input, held); }
+    /// A frame ran: the input's edges are cleared and the translator starts a new batch of events.
+    void nextFrame() {
+        input.beginFrame();
+        tr.beginFrame(input, held);
+    }
 };
 }  // namespace
 
@@ -63,7 +68,7 @@ TEST_F(Translate, FirstFingerIsPrimaryAndASecondOneOnlyHolds) {
     send(finger(SDL_FINGERDOWN, 7, 0.1f, 0.5f));
     EXPECT_TRUE(input.pointerPressed());
     EXPECT_EQ(input.pointerPosition(), (Vec2{200, 500}));
-    input.beginFrame();
+    nextFrame();
     // A second finger while the first is down: held, not a new press of the primary pointer.
     send(finger(SDL_FINGERDOWN, 9, 0.9f, 0.5f));
     EXPECT_FALSE(input.pointerPressed());
@@ -81,7 +86,7 @@ TEST_F(Translate, FirstFingerIsPrimaryAndASecondOneOnlyHolds) {
     EXPECT_FALSE(input.pointerHeld());
     ASSERT_EQ(held.held().size(), 1u);
     EXPECT_EQ(held.held()[0].id, 9);
-    input.beginFrame();
+    nextFrame();
     // Lifting the second finger is no release of the primary pointer.
     send(finger(SDL_FINGERUP, 9, 0.8f, 0.25f));
     EXPECT_FALSE(input.pointerReleased());
@@ -102,14 +107,41 @@ TEST_F(Translate, MouseInWindowPointsScaledToPixels) {
     ASSERT_NE(held.find(kMousePointer), nullptr);
     send(mouse(SDL_MOUSEMOTION, 110, 50));
     EXPECT_EQ(held.find(kMousePointer)->position, (Vec2{220, 100}));
+    nextFrame();
     send(mouse(SDL_MOUSEBUTTONUP, 110, 50));
     EXPECT_TRUE(input.pointerReleased());
     EXPECT_EQ(held.find(kMousePointer), nullptr);
     // SDL's mouse copies of touches are not a second pointer.
-    input.beginFrame();
+    nextFrame();
     send(mouse(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_TOUCH_MOUSEID));
     EXPECT_FALSE(input.pointerPressed());
     EXPECT_TRUE(held.held().empty());
+}
+
+TEST_F(Translate, ATapWithinOneFrameIsReleasedOnTheNextFrame) {
+    // A touchpad's tap-to-click (or a very quick finger) brings the press and the release in the
+    // same batch of events; the game must still see the press frame first, as for any tap.
+    for (bool useFinger : {false, true}) {
+        SCOPED_TRACE(useFinger ? "finger" : "mouse");
+        nextFrame();
+        send(useFinger ? finger(SDL_FINGERDOWN, 3, 0.25f, 0.5f) : mouse(SDL_MOUSEBUTTONDOWN, 250, 250));
+        send(useFinger ? finger(SDL_FINGERUP, 3, 0.25f, 0.5f) : mouse(SDL_MOUSEBUTTONUP, 250, 250));
+        EXPECT_TRUE(input.pointerPressed());
+        EXPECT_FALSE(input.pointerReleased());
+        EXPECT_TRUE(input.pointerHeld());
+        nextFrame();
+        EXPECT_FALSE(input.pointerPressed());
+        EXPECT_TRUE(input.pointerReleased());
+        EXPECT_EQ(input.pointerPosition(), (Vec2{500, 500}));
+        EXPECT_TRUE(held.held().empty());
+        // A press in a later batch is a press again.
+        nextFrame();
+        send(useFinger ? finger(SDL_FINGERDOWN, 4, 0.25f, 0.5f) : mouse(SDL_MOUSEBUTTONDOWN, 250, 250));
+        EXPECT_TRUE(input.pointerPressed());
+        nextFrame();
+        send(useFinger ? finger(SDL_FINGERUP, 4, 0.25f, 0.5f) : mouse(SDL_MOUSEBUTTONUP, 250, 250));
+        EXPECT_TRUE(input.pointerReleased()) << "a release in its own batch is not held back";
+    }
 }
 
 TEST_F(Translate, KeysFeedTheAxisAndBack) {

@@ -19,9 +19,32 @@ void InputTranslator::updateAxis(Input& input) {
     input.setAxisSource("Horizontal", "keys", v);
 }
 
-void InputTranslator::releaseAll(Input& input, HeldPointers& held) {
-    if (primary_ != Primary::None) input.releasePointer(input.pointerPosition());
+void InputTranslator::beginFrame(Input& input, HeldPointers& held) {
+    pressedThisBatch_ = false;
+    if (!releasePending_) return;
+    releasePending_ = false;
     primary_ = Primary::None;
+    input.releasePointer(pendingAt_);
+    held.release(pendingHeldId_);
+}
+
+void InputTranslator::releasePrimary(Vec2 p, int64_t heldId, Input& input, HeldPointers& held) {
+    if (pressedThisBatch_) {
+        // Still held for this frame: the UI and the game get the press frame first.
+        releasePending_ = true;
+        pendingAt_ = p;
+        pendingHeldId_ = heldId;
+        return;
+    }
+    primary_ = Primary::None;
+    input.releasePointer(p);
+    held.release(heldId);
+}
+
+void InputTranslator::releaseAll(Input& input, HeldPointers& held) {
+    if (primary_ != Primary::None) input.releasePointer(releasePending_ ? pendingAt_ : input.pointerPosition());
+    primary_ = Primary::None;
+    releasePending_ = false;
     held.releaseAll();
     left_ = right_ = keyA_ = keyD_ = false;
     updateAxis(input);
@@ -65,14 +88,13 @@ WindowRequest InputTranslator::handle(const SDL_Event& e, Input& input, HeldPoin
                 bool primary = primary_ == Primary::None;
                 if (primary) {
                     primary_ = Primary::Mouse;
+                    pressedThisBatch_ = true;
                     input.pressPointer(p);
                 }
                 held.press(kMousePointer, p, primary);
+            } else if (primary_ == Primary::Mouse) {
+                if (!releasePending_) releasePrimary(p, kMousePointer, input, held);
             } else {
-                if (primary_ == Primary::Mouse) {
-                    primary_ = Primary::None;
-                    input.releasePointer(p);
-                }
                 held.release(kMousePointer);
             }
             break;
@@ -95,15 +117,16 @@ WindowRequest InputTranslator::handle(const SDL_Event& e, Input& input, HeldPoin
                 if (primary) {
                     primary_ = Primary::Finger;
                     primaryFinger_ = id;
+                    pressedThisBatch_ = true;
                     input.pressPointer(p);
                 }
                 held.press(id, p, primary);
             } else if (e.type == SDL_FINGERUP) {
                 if (isPrimary) {
-                    primary_ = Primary::None;
-                    input.releasePointer(p);
+                    if (!releasePending_) releasePrimary(p, id, input, held);
+                } else {
+                    held.release(id);
                 }
-                held.release(id);
             } else {
                 if (isPrimary) input.movePointer(p);
                 held.move(id, p);

@@ -100,6 +100,7 @@ bool GameWindow::runOneFrame() {
     Uint64 frameStart = SDL_GetPerformanceCounter();
     HeldPointers& held = e.system<HeldPointers>();
     bool quit = false;
+    impl_->translator.beginFrame(e.input(), held);
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         WindowRequest req = impl_->translator.handle(ev, e.input(), held);
