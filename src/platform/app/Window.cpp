@@ -3,6 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
 
 #include "platform/app/HeldPointers.h"
 #include "platform/app/InputTranslator.h"
@@ -11,6 +14,7 @@
 #include "platform/render/Png.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/SdlBackend.h"
+#include "platform/render/SoftwareBackend.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -20,23 +24,67 @@ namespace gr {
 
 namespace {
 constexpr double kMaxFrameTime = 0.1;  // a stall (window dragged, debugger) is not fast-forwarded
+
+// Whether to draw the frame on the CPU with our own rasterizer and copy it into the window. Without
+// a GPU, the system's OpenGL is a software rasterizer too (Mesa's llvmpipe), one that costs many
+// times the CPU time of ours and a slow start; on Linux a machine with a usable GPU has a device
+// under /dev/dri (or NVIDIA's /dev/nvidia0). GRIDRUN_RENDERER=software or =gpu overrides the guess.
+bool drawOnCpu() {
+    if (const char* r = std::getenv("GRIDRUN_RENDERER"); r && *r) return std::string_view(r) == "software";
+#if defined(__linux__) && !defined(__ANDROID__)
+    std::error_code ec;
+    return !std::filesystem::exists("/dev/dri", ec) && !std::filesystem::exists("/dev/nvidia0", ec);
+#else
+    return false;
+#endif
 }
+}  // namespace
 
 struct GameWindow::Impl {
     SDL_Window* window = nullptr;
-    std::unique_ptr<SdlBackend> backend;
+    std::unique_ptr<SdlBackend> backend;         // the SDL renderer (GPU)
+    std::unique_ptr<SoftwareBackend> software;   // or our rasterizer, copied into the window surface
     InputTranslator translator;
     uint64_t lastCounter = 0;
     bool vsync = true;
     bool videoInited = false;
 
+    RenderBackend* target() { return backend ? static_cast<RenderBackend*>(backend.get()) : software.get(); }
+
     void updateGeometry(Engine& e) {
         int pw = 0, ph = 0, ww = 0, wh = 0;
-        SDL_GetRendererOutputSize(backend->renderer(), &pw, &ph);
+        if (backend) SDL_GetRendererOutputSize(backend->renderer(), &pw, &ph);
+        else SDL_GetWindowSizeInPixels(window, &pw, &ph);
         SDL_GetWindowSize(window, &ww, &wh);
+        if (software && (software->width() != std::max(pw, 1) || software->height() != std::max(ph, 1)))
+            software->resize(pw, ph);
         e.screen().width = std::max(pw, 1);
         e.screen().height = std::max(ph, 1);
         translator.setGeometry(ww > 0 ? float(pw) / ww : 1.0f, wh > 0 ? float(ph) / wh : 1.0f, pw, ph);
+    }
+
+    void present() {
+        if (backend) {
+            backend->present();
+            return;
+        }
+        SDL_Surface* s = SDL_GetWindowSurface(window);  // a new one after a resize
+        if (!s) return;
+        const int w = std::min(s->w, software->width()), h = std::min(s->h, software->height());
+        if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+        if (s->format->format == SDL_PIXELFORMAT_RGB888 || s->format->format == SDL_PIXELFORMAT_ARGB8888) {
+            // 0xRRGGBBAA into 0xAARRGGBB: the usual X11 and Wayland layout, without SDL's general converter.
+            for (int y = 0; y < h; ++y) {
+                const uint32_t* in = software->pixels() + static_cast<size_t>(y) * software->width();
+                auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch);
+                for (int x = 0; x < w; ++x) out[x] = in[x] >> 8 | in[x] << 24;
+            }
+        } else {
+            SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA8888, software->pixels(), software->width() * 4, s->format->format,
+                              s->pixels, s->pitch);
+        }
+        if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+        SDL_UpdateWindowSurface(window);
     }
 };
 
@@ -69,16 +117,26 @@ bool GameWindow::open(const WindowOptions& o, std::string& error) {
         return false;
     }
     SDL_SetWindowMinimumSize(impl_->window, 320, 144);
-    SDL_Renderer* r = SDL_CreateRenderer(impl_->window, -1,
-                                         SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
-    if (!r) r = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);
-    if (!r) {
-        error = std::string("cannot make a renderer for the window: ") + SDL_GetError();
-        close();
-        return false;
+    SDL_Renderer* r = nullptr;
+    if (!drawOnCpu()) {
+        r = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+        if (!r) r = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (r) {
+        impl_->backend = std::make_unique<SdlBackend>(r, nullptr);
+    } else {
+        // The window's own surface, filled by the CPU; SDL must not put a GL texture behind it.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        int pw = 0, ph = 0;
+        SDL_GetWindowSizeInPixels(impl_->window, &pw, &ph);
+        if (!SDL_GetWindowSurface(impl_->window)) {
+            error = std::string("cannot draw into the window: ") + SDL_GetError();
+            close();
+            return false;
+        }
+        impl_->software = std::make_unique<SoftwareBackend>(std::max(pw, 1), std::max(ph, 1));
     }
     impl_->vsync = o.vsync;
-    impl_->backend = std::make_unique<SdlBackend>(r, nullptr);
     impl_->updateGeometry(Engine::current());
     impl_->lastCounter = SDL_GetPerformanceCounter();
     return true;
@@ -86,7 +144,7 @@ bool GameWindow::open(const WindowOptions& o, std::string& error) {
 
 bool GameWindow::isOpen() const { return impl_->window != nullptr; }
 
-RenderBackend* GameWindow::backend() { return impl_->backend.get(); }
+RenderBackend* GameWindow::backend() { return impl_->target(); }
 
 void GameWindow::toggleFullscreen() {
     if (!impl_->window) return;
@@ -118,8 +176,7 @@ bool GameWindow::runOneFrame() {
     dt = std::clamp(dt, 0.0, kMaxFrameTime);
     e.frame(dt);
 
-    e.system<RenderSystem>().render(*impl_->backend);
-    impl_->backend->present();
+    drawFrame();
     if (e.quitRequested()) {
         e.prefs().flush();
         return false;
@@ -137,13 +194,19 @@ bool GameWindow::runOneFrame() {
     return true;
 }
 
+void GameWindow::drawFrame() {
+    if (!isOpen()) return;
+    Engine::current().system<RenderSystem>().render(*impl_->target());
+    impl_->present();
+}
+
 bool GameWindow::saveScreenshot(const std::string& pngPath, std::string& error) {
-    if (!impl_->backend) {
+    if (!impl_->target()) {
         error = "no window is open";
         return false;
     }
     PngImage img;
-    if (!impl_->backend->readPixels(img)) {
+    if (!impl_->target()->readPixels(img)) {
         error = std::string("cannot read back the window: ") + SDL_GetError();
         return false;
     }
@@ -152,6 +215,7 @@ bool GameWindow::saveScreenshot(const std::string& pngPath, std::string& error) 
 
 void GameWindow::close() {
     impl_->backend.reset();
+    impl_->software.reset();
     if (impl_->window) SDL_DestroyWindow(impl_->window);
     impl_->window = nullptr;
     if (impl_->videoInited) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);

@@ -32,6 +32,9 @@ public:
     /// 0.1 s), drawing, present. Never loops; returns false once the game should stop (window
     /// closed, quitGame). Preferences are flushed on quit, focus loss and going to the background.
     bool runOneFrame();
+    /// Draws the engine's current state into the window and shows it: runOneFrame's drawing, for
+    /// callers that run the engine's frames themselves (benchmarks).
+    void drawFrame();
     /// Reads back the window's last drawn frame into a PNG.
     bool saveScreenshot(const std::string& pngPath, std::string& error);
     void toggleFullscreen();

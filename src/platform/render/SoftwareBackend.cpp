@@ -64,6 +64,14 @@ SoftwareBackend::SoftwareBackend(int width, int height)
 
 SoftwareBackend::~SoftwareBackend() = default;
 
+void SoftwareBackend::resize(int width, int height) {
+    width_ = std::max(width, 1);
+    height_ = std::max(height, 1);
+    pixels_.assign(static_cast<size_t>(width_) * height_, 0);
+    clip_ = {0, 0, width_, height_};
+    uniform_ = false;
+}
+
 TextureId SoftwareBackend::createTexture(int w, int h, const uint32_t* rgba, TextureSampling sampling) {
     if (w <= 0 || h <= 0 || !rgba) return 0;
     TextureId id;

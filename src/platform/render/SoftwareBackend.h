@@ -29,6 +29,11 @@ public:
     void present() override {}
     bool readPixels(PngImage& out) override;
 
+    /// The drawn image, width() * height() pixels of 0xRRGGBBAA, rows from the top.
+    const uint32_t* pixels() const { return pixels_.data(); }
+    /// Changes the image size (a resized window); textures stay, the content is cleared.
+    void resize(int width, int height);
+
 protected:
     void clear(Color color) override;
     void applyClip(const RectI* area) override;
