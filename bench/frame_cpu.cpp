@@ -1,10 +1,14 @@
 // CPU time per frame while each solution replay plays: the engine's frame plus drawing it, through
-// the headless backend (drawing into memory) and through the SDL renderer of a real window (run
-// under Xvfb by bench/run; skipped without a display). The times are the whole process's CPU time
-// between the ends of two frames, so helper threads a renderer starts count too; an X server's own
-// work does not. Reported as p50 / p99 / max in milliseconds over every frame but the first of a run
-// (the first one carries the scene load, which scene_load measures). A third target takes the draw
-// calls without drawing, to tell the engine's share from the rasterizer's.
+//   null                 no drawing at all: the engine's frame and its draw list (the engine's share)
+//   headless             the headless backend, drawing into memory
+//   window               a real window as the game opens it (run under Xvfb by bench/run; skipped
+//                        without a display), drawing the way the window picks for this machine
+//   window_sdl_renderer  the same window made to use SDL's renderer (OpenGL; without a GPU, Mesa's
+//                        software rasterizer)
+// The times are the whole process's CPU time between the ends of two frames, so helper threads a
+// renderer starts count too; an X server's own work does not. Reported as p50 / p99 / max in
+// milliseconds over every frame but the first of a run (the first one carries the scene load, which
+// scene_load measures).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -21,7 +25,8 @@ using namespace gr::bench;
 
 constexpr int kWidth = 1280, kHeight = 576;  // the window's default size
 
-enum class Target { Headless, Window, Null };
+enum class Target { Headless, Window, WindowGl, Null };
+
 
 /// Takes the draw calls and draws nothing: what the engine's frame and its draw list cost without
 /// any rasterizing. Counts what it is asked to draw.
@@ -76,6 +81,9 @@ void runFrames(benchmark::State& state, const Solution& sol, Target target) {
             headless = createHeadlessBackend(kWidth, kHeight, error);
             backend = headless.get();
         } else {
+            // The window picks its way of drawing; WindowGl insists on the SDL renderer.
+            if (target == Target::WindowGl) setenv("GRIDRUN_RENDERER", "gpu", 1);
+            else unsetenv("GRIDRUN_RENDERER");
             window = std::make_unique<GameWindow>();
             WindowOptions o;
             o.width = kWidth;
@@ -84,7 +92,9 @@ void runFrames(benchmark::State& state, const Solution& sol, Target target) {
             if (window->open(o, error)) backend = window->backend();
             if (auto* sdl = dynamic_cast<SdlBackend*>(backend)) {
                 SDL_RendererInfo info{};
-                if (SDL_GetRendererInfo(sdl->renderer(), &info) == 0 && info.name) gRendererName = info.name;
+                if (SDL_GetRendererInfo(sdl->renderer(), &info) == 0 && info.name) gRendererName = "SDL " + std::string(info.name);
+            } else if (backend) {
+                gRendererName = "drawn on the CPU, copied to the window surface";
             }
         }
         if (!backend) {
@@ -95,11 +105,16 @@ void runFrames(benchmark::State& state, const Solution& sol, Target target) {
         double lastCpu = processCpuNow(), lastWall = wallNow();
         bool first = true;
         auto onFrame = [&](double) {
-            if (window) SDL_PumpEvents();
-            render.render(*backend);
-            backend->present();
+            if (window) {
+                SDL_PumpEvents();
+                window->drawFrame();
+            } else {
+                render.render(*backend);
+                backend->present();
+            }
             double c = processCpuNow(), w = wallNow();
             if (!first) {
+                if (getenv("SPIKES") && (c - lastCpu) * 1e3 > atof(getenv("SPIKES"))) fprintf(stderr, "frame %zu t=%.2f %.2f ms\n", cpu.size(), eng->clock().unscaledTime(), (c - lastCpu) * 1e3);
                 cpu.push_back((c - lastCpu) * 1e3);
                 wall.push_back((w - lastWall) * 1e3);
             }
@@ -124,7 +139,7 @@ void runFrames(benchmark::State& state, const Solution& sol, Target target) {
     state.counters["cpu_max_ms"] = percentile(cpu, 100);
     state.counters["wall_p50_ms"] = percentile(wall, 50);
     state.counters["wall_p99_ms"] = percentile(wall, 99);
-    if (target == Target::Window) state.SetLabel(gRendererName);
+    if (target == Target::Window || target == Target::WindowGl) state.SetLabel(gRendererName);
 }
 
 }  // namespace
@@ -142,8 +157,12 @@ int main(int argc, char** argv) {
                                      [&s](benchmark::State& st) { runFrames(st, s, Target::Headless); })
             ->Iterations(3)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("frame_cpu/sdl/" + s.name).c_str(),
+        benchmark::RegisterBenchmark(("frame_cpu/window/" + s.name).c_str(),
                                      [&s](benchmark::State& st) { runFrames(st, s, Target::Window); })
+            ->Iterations(3)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("frame_cpu/window_sdl_renderer/" + s.name).c_str(),
+                                     [&s](benchmark::State& st) { runFrames(st, s, Target::WindowGl); })
             ->Iterations(3)
             ->Unit(benchmark::kMillisecond);
     }

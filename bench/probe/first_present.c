@@ -1,4 +1,5 @@
-/* A preloaded shim for timing the game from outside: it wraps SDL_RenderPresent, writes the
+/* A preloaded shim for timing the game from outside: it wraps SDL_RenderPresent (the GPU path) and
+ * SDL_UpdateWindowSurface (frames drawn on the CPU), writes the
  * CLOCK_MONOTONIC time of the first present (8 bytes, nanoseconds) to the file descriptor named by
  * GRIDRUN_PROBE_FD, and ends the process after GRIDRUN_PROBE_FRAMES presents (default 1).
  * bench/run builds it with: cc -O2 -shared -fPIC first_present.c -o libfirstpresent.so -ldl */
@@ -9,13 +10,8 @@
 #include <time.h>
 #include <unistd.h>
 
-typedef void (*PresentFn)(void*);
-
-void SDL_RenderPresent(void* renderer) {
-    static PresentFn real = NULL;
+static void presented(void) {
     static long presents = 0;
-    if (!real) real = (PresentFn)dlsym(RTLD_NEXT, "SDL_RenderPresent");
-    if (real) real(renderer);
     ++presents;
     if (presents == 1) {
         struct timespec ts;
@@ -30,4 +26,22 @@ void SDL_RenderPresent(void* renderer) {
     const char* frames = getenv("GRIDRUN_PROBE_FRAMES");
     long limit = frames && *frames ? atol(frames) : 1;
     if (presents >= limit) _exit(0);
+}
+
+typedef void (*PresentFn)(void*);
+typedef int (*UpdateFn)(void*);
+
+void SDL_RenderPresent(void* renderer) {
+    static PresentFn real = NULL;
+    if (!real) real = (PresentFn)dlsym(RTLD_NEXT, "SDL_RenderPresent");
+    if (real) real(renderer);
+    presented();
+}
+
+int SDL_UpdateWindowSurface(void* window) {
+    static UpdateFn real = NULL;
+    if (!real) real = (UpdateFn)dlsym(RTLD_NEXT, "SDL_UpdateWindowSurface");
+    int r = real ? real(window) : -1;
+    presented();
+    return r;
 }
