@@ -1,0 +1,66 @@
+// The world-space guards of the shared level interface lie under the corner buttons they guard on
+// every screen shape the game supports: the level camera zooms out on 16:9 screens and the canvas
+// keeps corner buttons on their corners, so a guard sized for 20:9 alone leaves part of its button
+// over the open level, where a tap would place a build object behind the button.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "build/BuildStageScript.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/data/SceneManager.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/UiGeometry.h"
+#include "platform/ui/UiRect.h"
+
+using namespace gr;
+
+TEST(LevelInterface, GuardsCoverTheirButtonsOnEveryScreenShape) {
+    Engine eng(EngineConfig{GRIDRUN_DATA_DIR});
+    eng.trace().setQuiet(true);
+    std::string err;
+    ASSERT_TRUE(eng.scenes().loadBuildOrder(err)) << err;
+    // 16:9, 20:9 and 21:9: the narrowest and widest playfields and the one the levels are laid out for.
+    const std::vector<std::pair<int, int>> screens = {{1920, 1080}, {2400, 1080}, {2520, 1080}};
+    const std::vector<std::pair<const char*, const char*>> guarded = {{"InvButton", "InventoryBlocker"},
+                                                                      {"StartButton", "StartButtonGuard"}};
+    int levels = 0;
+    for (const std::string& name : eng.scenes().buildOrder()) {
+        ASSERT_TRUE(eng.scenes().loadNow(name, err)) << err;
+        eng.frame(1.0 / 60);
+        if (!eng.scene().findComponent<BuildStageScript>()) continue;
+        ++levels;
+        for (auto [w, h] : screens) {
+            eng.screen() = Screen{w, h};
+            Camera* cam = Camera::main();
+            ASSERT_NE(cam, nullptr) << name;
+            const CanvasViewport view = CanvasViewport::forScreen();
+            for (auto [button, guard] : guarded) {
+                SCOPED_TRACE(name + " at " + std::to_string(w) + "x" + std::to_string(h) + ": " + button);
+                SceneObject* b = eng.scene().findIncludingInactive(button);
+                SceneObject* g = eng.scene().findIncludingInactive(guard);
+                ASSERT_NE(b, nullptr);
+                ASSERT_NE(g, nullptr);
+                Collider2D* col = g->getComponent<Collider2D>();
+                ASSERT_NE(col, nullptr);
+                const UiBox box = uiBox(*b);
+                ASSERT_GT(box.width(), 0);
+                const Vec2 points[] = {{(box.x0 + box.x1) / 2, (box.y0 + box.y1) / 2},
+                                       {box.x0, box.y0}, {box.x0, box.y1}, {box.x1, box.y0}, {box.x1, box.y1}};
+                for (Vec2 p : points) {
+                    const Vec3 at = cam->screenToWorld(view.toPixels(p));
+                    EXPECT_TRUE(col->overlapPoint(at.xy()))
+                        << "canvas (" << p.x << ", " << p.y << ") is world (" << at.x << ", " << at.y
+                        << "), outside " << guard;
+                }
+            }
+        }
+        eng.screen() = Screen{};
+    }
+    EXPECT_GT(levels, 0) << "no level scenes in the build order";
+}
