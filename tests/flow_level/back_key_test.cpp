@@ -1,0 +1,58 @@
+// The back key in a shipped level: nothing while building (there is no pause button yet), then
+// pause during the run and resume from the pause panel, one step per press.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "build/BuildStageScript.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/data/SceneManager.h"
+
+namespace gr::test {
+namespace {
+
+TEST(LevelBackKey, PausesTheRunAndResumesIt) {
+    Engine eng(EngineConfig{GRIDRUN_DATA_DIR});
+    eng.trace().setQuiet(true);
+    std::string err;
+    ASSERT_TRUE(eng.scenes().loadBuildOrder(err)) << err;
+    ASSERT_TRUE(eng.scenes().loadNow("Desert2", err)) << err;
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) eng.frame(1.0 / 60);
+    };
+    auto back = [&] {
+        eng.input().pressBack();
+        frames(1);
+    };
+    auto shown = [&](const char* name) {
+        SceneObject* o = eng.scene().findIncludingInactive(name);
+        return o && o->activeInHierarchy();
+    };
+    frames(30);
+    back();
+    EXPECT_FLOAT_EQ(eng.clock().timeScale(), 1) << "the build stage has nothing to pause";
+    EXPECT_FALSE(shown("PausePanel"));
+
+    auto* stage = eng.scene().findComponent<BuildStageScript>();
+    ASSERT_NE(stage, nullptr);
+    stage->StartLevelButton();
+    frames(150);  // past the two seconds of the switch to the run
+    ASSERT_TRUE(shown("PauseButton"));
+
+    back();
+    EXPECT_FLOAT_EQ(eng.clock().timeScale(), 0);
+    EXPECT_TRUE(shown("PausePanel"));
+    EXPECT_FALSE(shown("PauseButton"));
+    frames(10);
+    EXPECT_TRUE(shown("PausePanel")) << "one press, one step: the panel stays";
+
+    back();
+    EXPECT_FLOAT_EQ(eng.clock().timeScale(), 1);
+    EXPECT_FALSE(shown("PausePanel"));
+    EXPECT_TRUE(shown("PauseButton"));
+}
+
+}  // namespace
+}  // namespace gr::test
