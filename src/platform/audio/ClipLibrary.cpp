@@ -1,11 +1,22 @@
 #include "platform/audio/ClipLibrary.h"
 
+#include <algorithm>
 #include <cctype>
 #include <system_error>
 
 #include "platform/audio/Synth.h"
 
 namespace gr {
+
+ClipLibrary::~ClipLibrary() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+        queue_.clear();
+    }
+    queued_.notify_all();
+    if (worker_.joinable()) worker_.join();
+}
 
 bool ClipLibrary::validName(const std::string& name) {
     if (name.empty() || name.size() > 64) return false;
@@ -14,29 +25,104 @@ bool ClipLibrary::validName(const std::string& name) {
     return true;
 }
 
-std::shared_ptr<const AudioClip> ClipLibrary::get(const std::string& name, std::string& error) {
-    if (auto it = cache_.find(name); it != cache_.end()) return it->second;
+ClipLibrary::Rendered ClipLibrary::render(const std::filesystem::path& dataDir, const std::string& name) {
+    Rendered out;
     if (!validName(name)) {
-        error = "\"" + name + "\" is not a sound name (letters, digits, '_' and '-')";
-        return nullptr;
+        out.error = "\"" + name + "\" is not a sound name (letters, digits, '_' and '-')";
+        return out;
     }
     const std::pair<const char*, ClipKind> places[] = {{"sounds", ClipKind::Sound}, {"music", ClipKind::Music}};
     for (const auto& [folder, kind] : places) {
-        const std::filesystem::path file = dataDir_ / folder / (name + ".json");
+        const std::filesystem::path file = dataDir / folder / (name + ".json");
         std::error_code ec;
         if (!std::filesystem::is_regular_file(file, ec)) continue;
         // Errors name the file relative to the data folder, as the developer knows it.
-        auto clip = synthesizeFile(kind, file.string(), error);
-        if (!clip) {
+        out.clip = synthesizeFile(kind, file.string(), out.error);
+        if (!out.clip) {
             const std::string full = file.string(), shown = std::string(folder) + "/" + name + ".json";
-            if (error.compare(0, full.size(), full) == 0) error = shown + error.substr(full.size());
-            return nullptr;
+            if (out.error.compare(0, full.size(), full) == 0) out.error = shown + out.error.substr(full.size());
         }
-        cache_.emplace(name, clip);
-        return clip;
+        return out;
     }
-    error = "no sound or music named \"" + name + "\" (sounds/" + name + ".json or music/" + name + ".json)";
-    return nullptr;
+    out.error = "no sound or music named \"" + name + "\" (sounds/" + name + ".json or music/" + name + ".json)";
+    return out;
+}
+
+std::shared_ptr<const AudioClip> ClipLibrary::get(const std::string& name, std::string& error) {
+    if (auto it = cache_.find(name); it != cache_.end()) return it->second;
+    Rendered r;
+    bool prefetched = false;
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (auto q = std::find(queue_.begin(), queue_.end(), name); q != queue_.end()) {
+            // Not started yet: rendered here, at once, rather than after the worker's other clips.
+            queue_.erase(q);
+            pending_.erase(name);
+        } else if (pending_.count(name) || ready_.count(name)) {
+            done_.wait(lock, [&] { return ready_.count(name) > 0; });
+            r = std::move(ready_[name]);
+            ready_.erase(name);
+            prefetched = true;
+        }
+    }
+    if (!prefetched) r = render(dataDir_, name);
+    if (!r.clip) {
+        error = r.error;
+        return nullptr;
+    }
+    cache_.emplace(name, r.clip);
+    return r.clip;
+}
+
+void ClipLibrary::prefetch(const std::vector<std::string>& names) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (const auto& n : names)
+            if (!cache_.count(n) && !pending_.count(n) && !ready_.count(n)) {
+                queue_.push_back(n);
+                pending_.insert(n);
+            }
+        if (queue_.empty()) return;
+        if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
+    }
+    queued_.notify_one();
+}
+
+void ClipLibrary::work() {
+    for (;;) {
+        std::string name;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            queued_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+            if (stop_) return;
+            name = queue_.front();
+            queue_.pop_front();
+        }
+        Rendered r = render(dataDir_, name);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ready_[name] = std::move(r);
+            pending_.erase(name);
+        }
+        done_.notify_all();
+    }
+}
+
+std::vector<std::string> ClipLibrary::names() const {
+    std::vector<std::string> out;
+    for (const char* folder : {"sounds", "music"}) {
+        std::vector<std::string> found;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(dataDir_ / folder, ec)) {
+            const std::string stem = e.path().stem().string();
+            if (e.path().extension() == ".json" && validName(stem) &&
+                std::find(out.begin(), out.end(), stem) == out.end())
+                found.push_back(stem);
+        }
+        std::sort(found.begin(), found.end());
+        out.insert(out.end(), found.begin(), found.end());
+    }
+    return out;
 }
 
 }  // namespace gr

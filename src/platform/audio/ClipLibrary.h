@@ -1,9 +1,15 @@
 #pragma once
 
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/audio/AudioClip.h"
 
@@ -14,16 +20,44 @@ namespace gr {
 class ClipLibrary {
 public:
     explicit ClipLibrary(std::filesystem::path dataDir) : dataDir_(std::move(dataDir)) {}
+    /// Stops the prefetch worker after the clip it is rendering.
+    ~ClipLibrary();
+    ClipLibrary(const ClipLibrary&) = delete;
+    ClipLibrary& operator=(const ClipLibrary&) = delete;
 
     /// The clip of that name, rendering it on first use. Null with `error` set (naming the file
     /// and field, or the name) when the name is malformed, unknown or its definition is bad.
+    /// A clip the prefetch worker is rendering is waited for; one it has not started is rendered here.
     std::shared_ptr<const AudioClip> get(const std::string& name, std::string& error);
+    /// Starts rendering these clips, in order, on a worker thread, so that get() later finds them
+    /// ready instead of rendering them then (a music loop takes tens of milliseconds, a sound a few). The worker
+    /// only reads the definition files and computes: the clips are the same as get() makes.
+    void prefetch(const std::vector<std::string>& names);
+    /// Every clip name of the data folder: the sounds, then the music loops, each sorted.
+    std::vector<std::string> names() const;
     /// Whether a name may name a clip: letters, digits, '_' and '-' only, so data never forms a path.
     static bool validName(const std::string& name);
 
 private:
+    struct Rendered {
+        std::shared_ptr<const AudioClip> clip;
+        std::string error;
+    };
+    static Rendered render(const std::filesystem::path& dataDir, const std::string& name);
+    void work();
+
     std::filesystem::path dataDir_;
     std::map<std::string, std::shared_ptr<const AudioClip>> cache_;
+
+    // Shared with the prefetch worker, guarded by mutex_.
+    std::mutex mutex_;
+    std::condition_variable done_;    // a prefetched clip is ready
+    std::condition_variable queued_;  // work for the worker, or stop
+    std::deque<std::string> queue_;
+    std::set<std::string> pending_;           // queued or being rendered
+    std::map<std::string, Rendered> ready_;   // rendered, not yet taken by get()
+    bool stop_ = false;
+    std::thread worker_;
 };
 
 }  // namespace gr

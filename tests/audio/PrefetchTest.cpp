@@ -1,0 +1,73 @@
+// Clips rendered ahead on the library's worker come out as rendering them on demand does, and a bad
+// definition is still reported when the clip is asked for.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/audio/ClipLibrary.h"
+
+namespace gr {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Prefetch : ::testing::Test {
+    fs::path dir = fs::temp_directory_path() / ("gridrun-prefetch-" + std::to_string(::getpid()));
+    void SetUp() override {
+        fs::remove_all(dir);
+        write("music/loop.json", R"({ "tempo": 120,
+            "instruments": { "lead": { "wave": "square", "vibratoRate": 5, "vibratoDepth": 0.3 },
+                             "kit": { "kit": { "h": { "wave": "noise", "duration": 0.02, "sustain": 0 } } } },
+            "patterns": { "a": "C5 - E5 . G5 - E5 .", "b": "h . h h . h . h" },
+            "tracks": [ { "instrument": "lead", "echo": 0.3, "sequence": ["a", "a"] },
+                        { "instrument": "kit", "sequence": ["b"] } ] })");
+        write("music/broken.json", R"({ "tempo": 120, "instruments": {}, "patterns": {}, "tracks": [] })");
+        write("sounds/beep.json", R"({ "layers": [ { "wave": "sine", "note": "A4", "duration": 0.1 } ] })");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    void write(const std::string& rel, const std::string& text) {
+        fs::create_directories((dir / rel).parent_path());
+        std::ofstream(dir / rel) << text;
+    }
+};
+
+TEST_F(Prefetch, GivesTheSameClipsAndTheSameErrorsAsRenderingOnDemand) {
+    ClipLibrary onDemand(dir);
+    ClipLibrary ahead(dir);
+    EXPECT_EQ(ahead.names(), (std::vector<std::string>{"beep", "broken", "loop"}));
+    ahead.prefetch({"loop", "broken", "beep", "nothing"});
+    for (const char* name : {"loop", "beep"}) {
+        std::string e1, e2;
+        auto want = onDemand.get(name, e1);
+        auto got = ahead.get(name, e2);
+        ASSERT_TRUE(want) << e1;
+        ASSERT_TRUE(got) << e2;
+        EXPECT_EQ(got->channels, want->channels) << name;
+        EXPECT_EQ(got->samples, want->samples) << name;
+        EXPECT_EQ(ahead.get(name, e2), got) << "cached after the first get";
+    }
+    for (const char* name : {"broken", "nothing"}) {
+        std::string e1, e2;
+        EXPECT_FALSE(onDemand.get(name, e1));
+        EXPECT_FALSE(ahead.get(name, e2));
+        EXPECT_FALSE(e2.empty());
+        EXPECT_EQ(e2, e1) << name;
+    }
+}
+
+TEST_F(Prefetch, ALibraryGoneBeforeItsWorkerFinishesStopsCleanly) {
+    for (int i = 0; i < 3; ++i) {
+        ClipLibrary lib(dir);
+        lib.prefetch({"loop", "beep", "loop"});
+    }
+    ClipLibrary lib(dir);
+    lib.prefetch({"loop"});
+    lib.prefetch({"beep"});  // a second batch while the first may still run
+    std::string e;
+    EXPECT_TRUE(lib.get("beep", e)) << e;
+    EXPECT_TRUE(lib.get("loop", e)) << e;
+}
+
+}  // namespace
+}  // namespace gr
