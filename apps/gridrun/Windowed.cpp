@@ -28,12 +28,15 @@ int runWindowed(const Options& opt, const std::filesystem::path& dataDir) {
         std::fprintf(stderr, "gridrun: build-order.json lists no scenes\n");
         return 2;
     }
+    // Opens the sound device (or runs silent), and renders every sound and music loop on a worker
+    // meanwhile, so a level's first visit does not wait for them.
+    AudioSystem& audio = engine.system<AudioSystem>();
+    audio.clips().prefetch(audio.clips().names());
     GameWindow window;
     if (!window.open(WindowOptions{}, error)) {
         std::fprintf(stderr, "gridrun: cannot open the window: %s\n", error.c_str());
         return 2;
     }
-    engine.system<AudioSystem>();  // opens the sound device, or runs silent
     const std::string first = opt.scene.empty() ? engine.scenes().buildOrder().front() : opt.scene;
     if (!engine.scenes().loadNow(first, error)) {
         std::fprintf(stderr, "gridrun: %s\n", error.c_str());
