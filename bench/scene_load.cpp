@@ -1,8 +1,12 @@
 // Scene load and restart, per scene of the build order: from the scene's data to its first frame on
 // screen (loaded, first engine frame with every "before the first frame" hook, drawn into the
 // headless backend).
-//   load_cold/<scene>  a fresh engine each time: the file is read and parsed, sprites turned into
-//                      textures and sounds synthesized, as on the first visit of a run.
+//   load_cold/<scene>  a fresh engine each time, this scene the first of the run: the file is read
+//                      and parsed, every sprite sheet read, sounds synthesized (the replay runner
+//                      and the start of the game meet this).
+//   load_first_visit/<scene>  the game started as the window does it (every clip rendered ahead
+//                      on a worker, the first scene of the build order shown), half a second later this
+//                      scene: its first visit in a session, the run's one-time costs already paid.
 //   load_warm/<scene>  the same engine loading the scene again: what every later visit costs.
 //   restart/<scene>    the level manager's restart as a player presses it, with the build placed by
 //                      the scene's solution replay saved and restored: the frame that replaces the
@@ -11,6 +15,9 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchSupport.h"
+#include "platform/audio/AudioSystem.h"
+
+#include <thread>
 #include "platform/core/Scene.h"
 #include "platform/data/OpBinding.h"
 #include "platform/data/Registry.h"
@@ -74,6 +81,39 @@ void loadCold(benchmark::State& state, const std::string& scene) {
         state.SetIterationTime(t1 - t0);
         times.push_back(t1 - t0);
         state.counters["objects"] = static_cast<double>(d.eng->scene().objectCount());
+    }
+    report(state, times);
+}
+
+/// The first visit of a scene after the game has started as the windowed game does (every clip
+/// prefetched, the first scene of the build order loaded) and half a second has passed, less than
+/// any way from the main menu into a level takes: the one-time costs of the run are paid, this scene's own are not.
+void loadFirstVisit(benchmark::State& state, const std::string& first, const std::string& scene) {
+    std::vector<double> times;
+    for (auto _ : state) {
+        Drawn d = makeDrawn();
+        auto& clips = d.eng->system<AudioSystem>().clips();
+        clips.prefetch(clips.names());
+        std::string error;
+        if (!loadAndDraw(d, first, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        // The worker renders meanwhile: the quickest way from the main menu into a level takes
+        // three scene changes of at least 0.75 s each.
+        for (int i = 0; i < 30; ++i) {
+            d.eng->frame(kFrame);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000 / 60));
+        }
+        double t0 = wallNow();
+        bool ok = loadAndDraw(d, scene, error);
+        double t1 = wallNow();
+        if (!ok) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        state.SetIterationTime(t1 - t0);
+        times.push_back(t1 - t0);
     }
     report(state, times);
 }
@@ -171,6 +211,12 @@ int main(int argc, char** argv) {
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(20);
+        if (name != scenes.front())
+            benchmark::RegisterBenchmark(("load_first_visit/" + name).c_str(),
+                                         [&name](benchmark::State& st) { loadFirstVisit(st, scenes.front(), name); })
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(10);
         benchmark::RegisterBenchmark(("load_warm/" + name).c_str(), [&name](benchmark::State& st) { loadWarm(st, name); })
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)

@@ -1,7 +1,9 @@
 // Headless simulation speed: each solution replay run as `gridrun --headless --replay` runs it
-// (no drawing; audio mixed on the game thread), as simulated seconds per wall-clock second: the
-// whole run, and the frames after the first (the first carries the scene load).
-// One benchmark per file in the solutions folder.
+// (no drawing; audio mixed on the game thread), as simulated seconds per wall-clock second:
+//   play_sim_per_wall  the frames that load no scene: the simulation itself
+//   sim_per_wall       the whole run, the first scene load and the one a solution ends with included
+//   load_ms            wall time of the frames that loaded a scene, summed
+// One benchmark per file in the solutions folder; medians of the runs.
 #include <benchmark/benchmark.h>
 
 #include "BenchSupport.h"
@@ -11,17 +13,31 @@ namespace {
 using namespace gr;
 using namespace gr::bench;
 
+/// Scenes that went live so far (each load traces one "scene" event).
+size_t scenesLive(Engine& eng) {
+    size_t n = 0;
+    for (const auto& e : eng.trace().events()) n += e.name == "scene";
+    return n;
+}
+
 void runSolution(benchmark::State& state, const Solution& sol) {
     std::vector<double> speeds, playSpeeds, loads;
     long frames = 0;
     for (auto _ : state) {
         auto eng = makeEngine();
-        double firstFrameEnd = 0;
-        long seen = 0;
+        double last = 0, playTime = 0, loadTime = 0;
+        long playFrames = 0;
+        size_t live = 0;
         auto onFrame = [&](double) {
-            if (seen++ == 0) firstFrameEnd = wallNow();
+            double now = wallNow();
+            size_t n = scenesLive(*eng);
+            if (n != live) loadTime += now - last;
+            else playTime += now - last, ++playFrames;
+            live = n;
+            last = now;
         };
         double t0 = wallNow();
+        last = t0;  // the first frame's time includes the first scene's load
         ReplayOutcome out = runReplay(*eng, sol.replay, onFrame);
         double t1 = wallNow();
         if (!out.ok) {
@@ -30,15 +46,13 @@ void runSolution(benchmark::State& state, const Solution& sol) {
         }
         state.SetIterationTime(t1 - t0);
         speeds.push_back(out.frames / 60.0 / (t1 - t0));
-        if (seen > 1) playSpeeds.push_back((seen - 1) / 60.0 / (t1 - firstFrameEnd));
-        loads.push_back((firstFrameEnd - t0) * 1e3);
+        if (playTime > 0) playSpeeds.push_back(playFrames / 60.0 / playTime);
+        loads.push_back(loadTime * 1e3);
         frames = out.frames;
     }
     state.counters["frames"] = static_cast<double>(frames);
     state.counters["sim_s"] = frames / 60.0;
-    state.counters["sim_per_wall"] = percentile(speeds, 50);  // median of the runs
-    state.counters["sim_per_wall_min"] = percentile(speeds, 0);
-    // Without the scene load and first frame: the simulation itself.
+    state.counters["sim_per_wall"] = percentile(speeds, 50);
     state.counters["play_sim_per_wall"] = percentile(playSpeeds, 50);
     state.counters["load_ms"] = percentile(loads, 50);
 }
