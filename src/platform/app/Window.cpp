@@ -56,11 +56,25 @@ struct GameWindow::Impl {
         if (backend) SDL_GetRendererOutputSize(backend->renderer(), &pw, &ph);
         else SDL_GetWindowSizeInPixels(window, &pw, &ph);
         SDL_GetWindowSize(window, &ww, &wh);
-        if (software && (software->width() != std::max(pw, 1) || software->height() != std::max(ph, 1)))
-            software->resize(pw, ph);
         e.screen().width = std::max(pw, 1);
         e.screen().height = std::max(ph, 1);
         translator.setGeometry(ww > 0 ? float(pw) / ww : 1.0f, wh > 0 ? float(ph) / wh : 1.0f, pw, ph);
+    }
+
+    // The CPU path: a surface in the layout our rasterizer draws (SDL's ARGB8888 or XRGB8888, the
+    // usual X11 and Wayland ones) is drawn into directly; any other gets a converted copy.
+    SDL_Surface* surface = nullptr;
+    bool direct = false;
+
+    void beginDraw() {
+        if (!software) return;
+        surface = SDL_GetWindowSurface(window);  // a new one after a resize
+        direct = surface && surface->format->BytesPerPixel == 4 &&
+                 (surface->format->format == SDL_PIXELFORMAT_ARGB8888 || surface->format->format == SDL_PIXELFORMAT_RGB888);
+        if (direct && SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) direct = false;
+        if (direct) software->drawInto(static_cast<uint32_t*>(surface->pixels), surface->pitch / 4, surface->w, surface->h);
+        else if (surface && (software->width() != surface->w || software->height() != surface->h || software->stride() != software->width()))
+            software->resize(surface->w, surface->h);
     }
 
     void present() {
@@ -68,22 +82,16 @@ struct GameWindow::Impl {
             backend->present();
             return;
         }
-        SDL_Surface* s = SDL_GetWindowSurface(window);  // a new one after a resize
-        if (!s) return;
-        const int w = std::min(s->w, software->width()), h = std::min(s->h, software->height());
-        if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
-        if (s->format->format == SDL_PIXELFORMAT_RGB888 || s->format->format == SDL_PIXELFORMAT_ARGB8888) {
-            // 0xRRGGBBAA into 0xAARRGGBB: the usual X11 and Wayland layout, without SDL's general converter.
-            for (int y = 0; y < h; ++y) {
-                const uint32_t* in = software->pixels() + static_cast<size_t>(y) * software->width();
-                auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch);
-                for (int x = 0; x < w; ++x) out[x] = in[x] >> 8 | in[x] << 24;
-            }
+        if (!surface) return;
+        if (direct) {
+            if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
         } else {
-            SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA8888, software->pixels(), software->width() * 4, s->format->format,
-                              s->pixels, s->pitch);
+            if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+            SDL_ConvertPixels(std::min(surface->w, software->width()), std::min(surface->h, software->height()),
+                              SDL_PIXELFORMAT_ARGB8888, software->pixels(), software->stride() * 4,
+                              surface->format->format, surface->pixels, surface->pitch);
+            if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
         }
-        if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
         SDL_UpdateWindowSurface(window);
     }
 };
@@ -196,6 +204,7 @@ bool GameWindow::runOneFrame() {
 
 void GameWindow::drawFrame() {
     if (!isOpen()) return;
+    impl_->beginDraw();
     Engine::current().system<RenderSystem>().render(*impl_->target());
     impl_->present();
 }

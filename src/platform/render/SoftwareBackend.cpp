@@ -9,11 +9,17 @@ namespace gr {
 
 namespace {
 
+// Pixels are 0xAARRGGBB inside (the layout of window surfaces); the RenderBackend interface speaks
+// 0xRRGGBBAA.
 constexpr uint32_t kWhite = 0xffffffffu;
+
+inline uint32_t fromRgba(uint32_t p) { return p >> 8 | p << 24; }
+inline uint32_t toRgba(uint32_t p) { return p << 8 | p >> 24; }
+inline uint32_t alphaOf(uint32_t p) { return p >> 24; }
 
 uint32_t toByte(float v) { return static_cast<uint32_t>(std::lround(clamp01(v) * 255.0f)); }
 
-uint32_t pack(Color c) { return toByte(c.r) << 24 | toByte(c.g) << 16 | toByte(c.b) << 8 | toByte(c.a); }
+uint32_t pack(Color c) { return toByte(c.a) << 24 | toByte(c.r) << 16 | toByte(c.g) << 8 | toByte(c.b); }
 
 // x / 255, rounded, for x in 0 .. 255 * 255.
 inline uint32_t div255(uint32_t x) {
@@ -21,28 +27,28 @@ inline uint32_t div255(uint32_t x) {
     return (x + (x >> 8)) >> 8;
 }
 
-// Straight-alpha "over" in two lanes at once: red and blue in one word, green and alpha in the
-// other, each channel in its own 16 bits. `preRB` and `preGA` are the source's channels already
+// Straight-alpha "over" in two lanes at once: alpha and green in one word, red and blue in the
+// other, each channel in its own 16 bits. `preAG` and `preRB` are the source's channels already
 // times its alpha (and 255 times the alpha in the alpha lane, since alpha = a + dst alpha * (1 - a)),
-// `inv` is 255 - alpha. Every lane is rounded as x / 255.
-inline uint32_t blendLanes(uint32_t d, uint32_t preRB, uint32_t preGA, uint32_t inv) {
-    uint32_t rb = ((d >> 8) & 0x00ff00ffu) * inv + preRB + 0x00800080u;
-    uint32_t ga = (d & 0x00ff00ffu) * inv + preGA + 0x00800080u;
+// `inv` is 255 - alpha. Every lane is rounded as x / 255; exact for alpha 0 and 255 too.
+inline uint32_t blendLanes(uint32_t d, uint32_t preAG, uint32_t preRB, uint32_t inv) {
+    uint32_t ag = ((d >> 8) & 0x00ff00ffu) * inv + preAG + 0x00800080u;
+    uint32_t rb = (d & 0x00ff00ffu) * inv + preRB + 0x00800080u;
+    ag = ((ag + ((ag >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
     rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
-    ga = ((ga + ((ga >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
-    return rb << 8 | ga;
+    return ag << 8 | rb;
 }
 
 // The source terms of blendLanes for colour s with alpha a.
-inline uint32_t lanesRB(uint32_t s, uint32_t a) { return ((s >> 8) & 0x00ff00ffu) * a; }
-inline uint32_t lanesGA(uint32_t s, uint32_t a) { return ((s >> 16) & 0xffu) * a << 16 | 255u * a; }
+inline uint32_t lanesAG(uint32_t s, uint32_t a) { return 255u * a << 16 | ((s >> 8) & 0xffu) * a; }
+inline uint32_t lanesRB(uint32_t s, uint32_t a) { return (s & 0x00ff00ffu) * a; }
 
 // Straight-alpha "over" of colour s onto d.
 inline uint32_t blend(uint32_t d, uint32_t s) {
-    const uint32_t a = s & 0xff;
+    const uint32_t a = alphaOf(s);
     if (a == 0xff) return s;
     if (a == 0) return d;
-    return blendLanes(d, lanesRB(s, a), lanesGA(s, a), 255 - a);
+    return blendLanes(d, lanesAG(s, a), lanesRB(s, a), 255 - a);
 }
 
 // A texel times a tint, channel by channel.
@@ -57,17 +63,40 @@ inline void coveredSpan(float lo, float len, int& first, int& end) {
     end = static_cast<int>(std::ceil(lo + len - 0.5f));
 }
 
+bool onlyTransparentOrOpaque(const std::vector<uint32_t>& argb) {
+    return std::all_of(argb.begin(), argb.end(), [](uint32_t p) { return alphaOf(p) == 0 || alphaOf(p) == 0xff; });
+}
+
 }  // namespace
 
 SoftwareBackend::SoftwareBackend(int width, int height)
-    : width_(width), height_(height), pixels_(static_cast<size_t>(width) * height, 0), clip_{0, 0, width, height} {}
+    : width_(std::max(width, 1)),
+      height_(std::max(height, 1)),
+      own_(static_cast<size_t>(width_) * height_, 0),
+      data_(own_.data()),
+      stride_(width_),
+      clip_{0, 0, width_, height_} {}
 
 SoftwareBackend::~SoftwareBackend() = default;
 
 void SoftwareBackend::resize(int width, int height) {
     width_ = std::max(width, 1);
     height_ = std::max(height, 1);
-    pixels_.assign(static_cast<size_t>(width_) * height_, 0);
+    own_.assign(static_cast<size_t>(width_) * height_, 0);
+    data_ = own_.data();
+    stride_ = width_;
+    clip_ = {0, 0, width_, height_};
+    uniform_ = false;
+}
+
+void SoftwareBackend::drawInto(uint32_t* pixels, int stride, int width, int height) {
+    if (!pixels || width <= 0 || height <= 0 || stride < width) return;
+    own_.clear();
+    own_.shrink_to_fit();
+    data_ = pixels;
+    stride_ = stride;
+    width_ = width;
+    height_ = height;
     clip_ = {0, 0, width_, height_};
     uniform_ = false;
 }
@@ -86,9 +115,10 @@ TextureId SoftwareBackend::createTexture(int w, int h, const uint32_t* rgba, Tex
     t.w = w;
     t.h = h;
     t.sampling = sampling;
-    t.rgba.assign(rgba, rgba + static_cast<size_t>(w) * h);
+    t.argb.resize(static_cast<size_t>(w) * h);
+    std::transform(rgba, rgba + t.argb.size(), t.argb.begin(), fromRgba);
     t.live = true;
-    t.binaryAlpha = std::all_of(t.rgba.begin(), t.rgba.end(), [](uint32_t p) { return (p & 0xff) == 0 || (p & 0xff) == 0xff; });
+    t.binaryAlpha = onlyTransparentOrOpaque(t.argb);
     return id;
 }
 
@@ -100,8 +130,8 @@ const SoftwareBackend::Texture* SoftwareBackend::texture(TextureId id) const {
 bool SoftwareBackend::updateTexture(TextureId id, const uint32_t* rgba) {
     if (!texture(id) || !rgba) return false;
     Texture& t = textures_[id - 1];
-    std::copy(rgba, rgba + t.rgba.size(), t.rgba.begin());
-    t.binaryAlpha = std::all_of(t.rgba.begin(), t.rgba.end(), [](uint32_t p) { return (p & 0xff) == 0 || (p & 0xff) == 0xff; });
+    std::transform(rgba, rgba + t.argb.size(), t.argb.begin(), fromRgba);
+    t.binaryAlpha = onlyTransparentOrOpaque(t.argb);
     return true;
 }
 
@@ -113,15 +143,15 @@ void SoftwareBackend::destroyTexture(TextureId id) {
     if (!texture(id)) return;
     Texture& t = textures_[id - 1];
     t.live = false;
-    t.rgba.clear();
-    t.rgba.shrink_to_fit();
+    t.argb.clear();
+    t.argb.shrink_to_fit();
     freeIds_.push_back(id);
 }
 
 void SoftwareBackend::clear(Color color) {
     uniformColour_ = pack(color);
     uniform_ = true;
-    std::fill(pixels_.begin(), pixels_.end(), uniformColour_);
+    for (int y = 0; y < height_; ++y) std::fill(row(y), row(y) + width_, uniformColour_);
 }
 
 void SoftwareBackend::applyClip(const RectI* area) {
@@ -142,18 +172,16 @@ void SoftwareBackend::fillRect(const RectF& dst, Color color) {
         // Over a target of one colour the result is one colour too: blend once (a playfield
         // background over the bars just cleared).
         uniformColour_ = blend(uniformColour_, c);
-        std::fill(pixels_.begin(), pixels_.end(), uniformColour_);
+        for (int y = 0; y < height_; ++y) std::fill(row(y), row(y) + width_, uniformColour_);
         return;
     }
     uniform_ = false;
+    const uint32_t a = alphaOf(c), preAG = lanesAG(c, a), preRB = lanesRB(c, a), inv = 255 - a;
     for (int y = y0; y < y1; ++y) {
-        uint32_t* row = pixels_.data() + static_cast<size_t>(y) * width_;
-        if ((c & 0xff) == 0xff) {
-            std::fill(row + x0, row + x1, c);
-        } else {
-            const uint32_t a = c & 0xff, preRB = lanesRB(c, a), preGA = lanesGA(c, a), inv = 255 - a;
-            for (int x = x0; x < x1; ++x) row[x] = blendLanes(row[x], preRB, preGA, inv);
-        }
+        uint32_t* r = row(y);
+        if (a == 0xff) std::fill(r + x0, r + x1, c);
+        else
+            for (int x = x0; x < x1; ++x) r[x] = blendLanes(r[x], preAG, preRB, inv);
     }
 }
 
@@ -196,7 +224,7 @@ void SoftwareBackend::drawAxisAligned(const Texture& t, const QuadDraw& q, const
         columns_[static_cast<size_t>(x - cx0)] = src.x + c;
     }
     // A tint that keeps full alpha keeps a transparent-or-opaque picture so.
-    const bool select = t.binaryAlpha && (tint & 0xff) == 0xff;
+    const bool select = t.binaryAlpha && alphaOf(tint) == 0xff;
     const int* cols = columns_.data();
     uint32_t* spread = row_.data();
     int spreadRow = -1;
@@ -205,24 +233,24 @@ void SoftwareBackend::drawAxisAligned(const Texture& t, const QuadDraw& q, const
         r = std::clamp(r, 0, src.h - 1);
         if (q.flipY) r = src.h - 1 - r;
         if (r != spreadRow) {
-            const uint32_t* srow = t.rgba.data() + static_cast<size_t>(src.y + r) * t.w;
+            const uint32_t* srow = t.argb.data() + static_cast<size_t>(src.y + r) * t.w;
             if (tint == kWhite)
                 for (size_t i = 0; i < n; ++i) spread[i] = srow[cols[i]];
             else
                 for (size_t i = 0; i < n; ++i) spread[i] = modulate(srow[cols[i]], tint);
             spreadRow = r;
         }
-        uint32_t* drow = pixels_.data() + static_cast<size_t>(y) * width_ + cx0;
+        uint32_t* drow = row(y) + cx0;
         if (select) {
             for (size_t i = 0; i < n; ++i) {
                 const uint32_t s = spread[i];
-                const uint32_t m = static_cast<uint32_t>(static_cast<int32_t>(s << 24) >> 31);  // opaque: all ones
+                const uint32_t m = static_cast<uint32_t>(static_cast<int32_t>(s) >> 31);  // opaque: all ones
                 drow[i] = (s & m) | (drow[i] & ~m);
             }
         } else {
             for (size_t i = 0; i < n; ++i) {
-                const uint32_t s = spread[i], a = s & 0xff;
-                drow[i] = blendLanes(drow[i], lanesRB(s, a), lanesGA(s, a), 255 - a);
+                const uint32_t s = spread[i], a = alphaOf(s);
+                drow[i] = blendLanes(drow[i], lanesAG(s, a), lanesRB(s, a), 255 - a);
             }
         }
     }
@@ -251,13 +279,13 @@ void SoftwareBackend::drawGeneral(const Texture& t, const QuadDraw& q, const Rec
     y0 = std::max(y0, clip_.y), y1 = std::min(y1, clip_.y + clip_.h);
     if (x1 <= x0 || y1 <= y0) return;
     const bool linear = t.sampling == TextureSampling::Linear;
-    auto texel = [&](int col, int row) {
+    auto texel = [&](int col, int r) {
         col = std::clamp(col, 0, src.w - 1);
-        row = std::clamp(row, 0, src.h - 1);
-        return t.rgba[static_cast<size_t>(src.y + row) * t.w + src.x + col];
+        r = std::clamp(r, 0, src.h - 1);
+        return t.argb[static_cast<size_t>(src.y + r) * t.w + src.x + col];
     };
     for (int y = y0; y < y1; ++y) {
-        uint32_t* drow = pixels_.data() + static_cast<size_t>(y) * width_;
+        uint32_t* drow = row(y);
         for (int x = x0; x < x1; ++x) {
             // Back into the quad's frame: the inverse turn.
             const float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
@@ -278,17 +306,17 @@ void SoftwareBackend::drawGeneral(const Texture& t, const QuadDraw& q, const Rec
                 const float w[4] = {(1 - au) * (1 - av), au * (1 - av), (1 - au) * av, au * av};
                 float r = 0, g = 0, b = 0, a = 0;
                 for (int i = 0; i < 4; ++i) {
-                    const float wa = w[i] * static_cast<float>(k[i] & 0xff);
-                    r += wa * static_cast<float>(k[i] >> 24);
-                    g += wa * static_cast<float>((k[i] >> 16) & 0xff);
-                    b += wa * static_cast<float>((k[i] >> 8) & 0xff);
+                    const float wa = w[i] * static_cast<float>(alphaOf(k[i]));
+                    r += wa * static_cast<float>((k[i] >> 16) & 0xff);
+                    g += wa * static_cast<float>((k[i] >> 8) & 0xff);
+                    b += wa * static_cast<float>(k[i] & 0xff);
                     a += wa;
                 }
                 if (a <= 0) continue;
-                px = static_cast<uint32_t>(std::lround(r / a)) << 24 | static_cast<uint32_t>(std::lround(g / a)) << 16 |
-                     static_cast<uint32_t>(std::lround(b / a)) << 8 | static_cast<uint32_t>(std::lround(a));
+                px = static_cast<uint32_t>(std::lround(a)) << 24 | static_cast<uint32_t>(std::lround(r / a)) << 16 |
+                     static_cast<uint32_t>(std::lround(g / a)) << 8 | static_cast<uint32_t>(std::lround(b / a));
             }
-            if ((px & 0xff) == 0) continue;
+            if (alphaOf(px) == 0) continue;
             drow[x] = blend(drow[x], tint == kWhite ? px : modulate(px, tint));
         }
     }
@@ -297,7 +325,9 @@ void SoftwareBackend::drawGeneral(const Texture& t, const QuadDraw& q, const Rec
 bool SoftwareBackend::readPixels(PngImage& out) {
     out.w = width_;
     out.h = height_;
-    out.rgba = pixels_;
+    out.rgba.resize(static_cast<size_t>(width_) * height_);
+    for (int y = 0; y < height_; ++y)
+        std::transform(row(y), row(y) + width_, out.rgba.begin() + static_cast<std::ptrdiff_t>(y) * width_, toRgba);
     return true;
 }
 

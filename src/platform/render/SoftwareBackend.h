@@ -1,8 +1,9 @@
 #pragma once
 // A RenderBackend that rasterizes into memory on the CPU: the headless target of screenshots,
-// tests and the replay runner. Made for pixel art: nearest sampling with row and column tables,
-// texels of pictures that are only transparent or opaque chosen without blending; linear sampling
-// (smooth text) and turned quads take a general path.
+// tests and the replay runner, and the window's drawing on machines without a GPU. Made for pixel
+// art: nearest sampling with row and column tables, texels of pictures that are only transparent
+// or opaque chosen without blending; linear sampling (smooth text) and turned quads take a general
+// path.
 #include <cstdint>
 #include <vector>
 
@@ -10,9 +11,9 @@
 
 namespace gr {
 
-/// Draws into a `width` x `height` image of 0xRRGGBBAA pixels. Straight alpha: colour = src * a +
-/// dst * (1 - a), alpha = a + dst alpha * (1 - a). A pixel is covered when its centre lies inside
-/// the destination rectangle. Owned by whoever made it; game thread only.
+/// Draws into a `width` x `height` image, its own or one lent by drawInto. Straight alpha:
+/// colour = src * a + dst * (1 - a), alpha = a + dst alpha * (1 - a). A pixel is covered when its
+/// centre lies inside the destination rectangle. Owned by whoever made it; game thread only.
 class SoftwareBackend : public RenderBackend {
 public:
     SoftwareBackend(int width, int height);
@@ -29,10 +30,15 @@ public:
     void present() override {}
     bool readPixels(PngImage& out) override;
 
-    /// The drawn image, width() * height() pixels of 0xRRGGBBAA, rows from the top.
-    const uint32_t* pixels() const { return pixels_.data(); }
-    /// Changes the image size (a resized window); textures stay, the content is cleared.
+    /// Draws from now on into `pixels`: `height` rows of `width` pixels, `stride` pixels apart,
+    /// each 0xAARRGGBB (SDL's ARGB8888, or XRGB8888 whose top byte is ignored) — a window surface,
+    /// filled without a copy. The memory must stay valid until the next drawInto or resize.
+    void drawInto(uint32_t* pixels, int stride, int width, int height);
+    /// Draws into an image of its own of this size again (a resized window); textures stay.
     void resize(int width, int height);
+    /// The image being drawn: rows of width() pixels, stride() apart, each 0xAARRGGBB.
+    const uint32_t* pixels() const { return data_; }
+    int stride() const { return stride_; }
 
 protected:
     void clear(Color color) override;
@@ -42,16 +48,19 @@ private:
     struct Texture {
         int w = 0, h = 0;
         TextureSampling sampling = TextureSampling::Nearest;
-        std::vector<uint32_t> rgba;
+        std::vector<uint32_t> argb;  // 0xAARRGGBB, so a draw needs no conversion
         bool live = false;
         bool binaryAlpha = false;  ///< every texel fully transparent or opaque (most pixel art)
     };
     const Texture* texture(TextureId id) const;
     void drawAxisAligned(const Texture& t, const QuadDraw& q, const RectI& src, uint32_t tint);
     void drawGeneral(const Texture& t, const QuadDraw& q, const RectI& src, uint32_t tint);
+    uint32_t* row(int y) { return data_ + static_cast<size_t>(y) * stride_; }
 
     int width_, height_;
-    std::vector<uint32_t> pixels_;
+    std::vector<uint32_t> own_;  // the image when nothing is lent
+    uint32_t* data_;
+    int stride_;
     RectI clip_;
     bool uniform_ = false;  // every pixel is uniformColour_ (just cleared, maybe filled over whole)
     uint32_t uniformColour_ = 0;
