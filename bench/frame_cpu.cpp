@@ -94,7 +94,7 @@ void runFrames(benchmark::State& state, const Solution& sol, Target target) {
                 SDL_RendererInfo info{};
                 if (SDL_GetRendererInfo(sdl->renderer(), &info) == 0 && info.name) gRendererName = "SDL " + std::string(info.name);
             } else if (backend) {
-                gRendererName = "drawn on the CPU, copied to the window surface";
+                gRendererName = "drawn on the CPU into the window surface";
             }
         }
         if (!backend) {
