@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/data/SceneManager.h"
 #include "platform/replay/Replay.h"
@@ -139,16 +140,22 @@ inline double peakResidentMiB() {
     return ru.ru_maxrss / 1024.0;
 }
 
-/// A headless engine on the bench data folder with its build order read, printing nothing.
-/// The game's log lines would otherwise flood the benchmark output.
-inline std::unique_ptr<Engine> makeEngine(bool headless = true) {
+/// A headless engine on the bench data folder with its build order read, printing nothing (the
+/// game's log lines would otherwise flood the benchmark output). With `prefetchClips` it renders
+/// every sound and music loop ahead on a worker, as the windowed game does; the replay runner
+/// does not.
+inline std::unique_ptr<Engine> makeEngine(bool prefetchClips = false) {
     EngineConfig c;
     c.dataDir = dataDir();
-    c.headless = headless;
+    c.headless = true;
     auto e = std::make_unique<Engine>(c);
     e->trace().setQuiet(true);
     std::string error;
     if (!e->scenes().loadBuildOrder(error)) std::fprintf(stderr, "bench: %s\n", error.c_str());
+    if (prefetchClips) {
+        ClipLibrary& clips = e->system<AudioSystem>().clips();
+        clips.prefetch(clips.names());
+    }
     return e;
 }
 

@@ -64,7 +64,9 @@ std::string gRendererName;  // what SDL picked for the window, for the report
 void runFrames(benchmark::State& state, const Solution& sol, Target target) {
     std::vector<double> cpu, wall;
     for (auto _ : state) {
-        auto eng = makeEngine(true);
+        // The window's frames as the windowed game has them, its clips rendered ahead; the others
+        // as the replay runner runs.
+        auto eng = makeEngine(target == Target::Window || target == Target::WindowGl);
         std::unique_ptr<RenderBackend> headless;
         NullBackend* null = nullptr;
         std::unique_ptr<GameWindow> window;

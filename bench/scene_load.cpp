@@ -2,8 +2,8 @@
 // screen (loaded, first engine frame with every "before the first frame" hook, drawn into the
 // headless backend).
 //   load_cold/<scene>  a fresh engine each time, this scene the first of the run: the file is read
-//                      and parsed, every sprite sheet read, sounds synthesized (the replay runner
-//                      and the start of the game meet this).
+//                      and parsed, every sprite sheet read, its sounds synthesized (what the replay
+//                      runner meets).
 //   load_first_visit/<scene>  the game started as the window does it (every clip rendered ahead
 //                      on a worker, the first scene of the build order shown), half a second later this
 //                      scene: its first visit in a session, the run's one-time costs already paid.
@@ -37,9 +37,9 @@ struct Drawn {
     std::unique_ptr<RenderBackend> backend;
 };
 
-Drawn makeDrawn() {
+Drawn makeDrawn(bool prefetchClips = false) {
     Drawn d;
-    d.eng = makeEngine();
+    d.eng = makeEngine(prefetchClips);
     d.eng->screen() = Screen{kWidth, kHeight};
     std::string error;
     d.backend = createHeadlessBackend(kWidth, kHeight, error);
@@ -91,9 +91,7 @@ void loadCold(benchmark::State& state, const std::string& scene) {
 void loadFirstVisit(benchmark::State& state, const std::string& first, const std::string& scene) {
     std::vector<double> times;
     for (auto _ : state) {
-        Drawn d = makeDrawn();
-        auto& clips = d.eng->system<AudioSystem>().clips();
-        clips.prefetch(clips.names());
+        Drawn d = makeDrawn(true);  // its clips rendered ahead, as the window does
         std::string error;
         if (!loadAndDraw(d, first, error)) {
             state.SkipWithError(error.c_str());
