@@ -119,6 +119,7 @@ TextureId SoftwareBackend::createTexture(int w, int h, const uint32_t* rgba, Tex
     std::transform(rgba, rgba + t.argb.size(), t.argb.begin(), fromRgba);
     t.live = true;
     t.binaryAlpha = onlyTransparentOrOpaque(t.argb);
+    t.generation = nextGeneration_++;
     return id;
 }
 
@@ -132,6 +133,7 @@ bool SoftwareBackend::updateTexture(TextureId id, const uint32_t* rgba) {
     Texture& t = textures_[id - 1];
     std::transform(rgba, rgba + t.argb.size(), t.argb.begin(), fromRgba);
     t.binaryAlpha = onlyTransparentOrOpaque(t.argb);
+    t.generation = nextGeneration_++;
     return true;
 }
 
@@ -146,6 +148,33 @@ void SoftwareBackend::destroyTexture(TextureId id) {
     t.argb.clear();
     t.argb.shrink_to_fit();
     freeIds_.push_back(id);
+}
+
+const SoftwareBackend::Texture& SoftwareBackend::tinted(TextureId id, const Texture& t, uint32_t tint) {
+    // Only small pictures: a large one under a changing tint (a fade) would be redone every frame.
+    constexpr size_t kMaxTexels = 64 * 64, kEntries = 16;
+    if (t.argb.size() > kMaxTexels) return t;
+    ++tintUses_;
+    for (Tinted& e : tinted_)
+        if (e.id == id && e.generation == t.generation && e.tint == tint) {
+            e.lastUse = tintUses_;
+            return e.texture;
+        }
+    if (tinted_.size() < kEntries) tinted_.emplace_back();
+    Tinted& e = *std::min_element(tinted_.begin(), tinted_.end(),
+                                  [](const Tinted& a, const Tinted& b) { return a.lastUse < b.lastUse; });
+    e.id = id;
+    e.generation = t.generation;
+    e.tint = tint;
+    e.lastUse = tintUses_;
+    e.texture.w = t.w;
+    e.texture.h = t.h;
+    e.texture.sampling = t.sampling;
+    e.texture.live = true;
+    e.texture.argb.resize(t.argb.size());
+    std::transform(t.argb.begin(), t.argb.end(), e.texture.argb.begin(), [tint](uint32_t p) { return modulate(p, tint); });
+    e.texture.binaryAlpha = onlyTransparentOrOpaque(e.texture.argb);
+    return e.texture;
 }
 
 void SoftwareBackend::clear(Color color) {
@@ -196,16 +225,25 @@ void SoftwareBackend::drawQuad(const QuadDraw& q) {
     // exactly, so it is the same as nearest.
     const bool oneToOne = q.dst.w == src.w && q.dst.h == src.h && q.dst.x == std::floor(q.dst.x) &&
                           q.dst.y == std::floor(q.dst.y);
-    if (std::fmod(q.rotation, 360.0f) == 0 && (t->sampling == TextureSampling::Nearest || oneToOne))
+    if (std::fmod(q.rotation, 360.0f) == 0 && (t->sampling == TextureSampling::Nearest || oneToOne)) {
+        if (tint != kWhite) {
+            const Texture& tt = tinted(q.texture, *t, tint);
+            if (&tt != t) {
+                drawAxisAligned(tt, q, src, kWhite);
+                return;
+            }
+        }
         drawAxisAligned(*t, q, src, tint);
-    else
+    } else {
         drawGeneral(*t, q, src, tint);
+    }
 }
 
 // Nearest sampling without a turn: the source column of every covered pixel is worked out once per
 // draw; a source row is spread over the covered pixels (and tinted) once, then serves every target
-// row it covers (a magnified sprite repeats each row). Pictures that are only transparent or opaque
-// pick texel or target without blending, a branch-free select the compiler vectorizes.
+// row it covers (a magnified sprite repeats each row), and only its span between the first and the
+// last visible texel is worked. Pictures that are only transparent or opaque pick texel or target
+// without blending, a branch-free select the compiler vectorizes.
 void SoftwareBackend::drawAxisAligned(const Texture& t, const QuadDraw& q, const RectI& src, uint32_t tint) {
     int x0, x1, y0, y1;
     coveredSpan(q.dst.x, q.dst.w, x0, x1);
@@ -228,6 +266,7 @@ void SoftwareBackend::drawAxisAligned(const Texture& t, const QuadDraw& q, const
     const int* cols = columns_.data();
     uint32_t* spread = row_.data();
     int spreadRow = -1;
+    size_t lo = 0, hi = 0;  // the spread row's visible span: nothing outside it changes the target
     for (int y = cy0; y < cy1; ++y) {
         int r = static_cast<int>(std::floor((y + 0.5f - q.dst.y) * sy));
         r = std::clamp(r, 0, src.h - 1);
@@ -239,16 +278,21 @@ void SoftwareBackend::drawAxisAligned(const Texture& t, const QuadDraw& q, const
             else
                 for (size_t i = 0; i < n; ++i) spread[i] = modulate(srow[cols[i]], tint);
             spreadRow = r;
+            lo = 0;
+            hi = n;
+            while (lo < hi && alphaOf(spread[lo]) == 0) ++lo;
+            while (hi > lo && alphaOf(spread[hi - 1]) == 0) --hi;
         }
+        if (lo >= hi) continue;
         uint32_t* drow = row(y) + cx0;
         if (select) {
-            for (size_t i = 0; i < n; ++i) {
+            for (size_t i = lo; i < hi; ++i) {
                 const uint32_t s = spread[i];
                 const uint32_t m = static_cast<uint32_t>(static_cast<int32_t>(s) >> 31);  // opaque: all ones
                 drow[i] = (s & m) | (drow[i] & ~m);
             }
         } else {
-            for (size_t i = 0; i < n; ++i) {
+            for (size_t i = lo; i < hi; ++i) {
                 const uint32_t s = spread[i], a = alphaOf(s);
                 drow[i] = blendLanes(drow[i], lanesAG(s, a), lanesRB(s, a), 255 - a);
             }

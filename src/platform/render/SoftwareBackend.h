@@ -51,7 +51,16 @@ private:
         std::vector<uint32_t> argb;  // 0xAARRGGBB, so a draw needs no conversion
         bool live = false;
         bool binaryAlpha = false;  ///< every texel fully transparent or opaque (most pixel art)
+        uint32_t generation = 0;   ///< changes whenever the pixels do (for the tinted copies)
     };
+    /// A small texture times a tint, kept while it is drawn again and again (a tinted grid of cells).
+    struct Tinted {
+        TextureId id = 0;
+        uint32_t generation = 0, tint = 0;
+        uint64_t lastUse = 0;
+        Texture texture;
+    };
+    const Texture& tinted(TextureId id, const Texture& t, uint32_t tint);
     const Texture* texture(TextureId id) const;
     void drawAxisAligned(const Texture& t, const QuadDraw& q, const RectI& src, uint32_t tint);
     void drawGeneral(const Texture& t, const QuadDraw& q, const RectI& src, uint32_t tint);
@@ -66,6 +75,9 @@ private:
     uint32_t uniformColour_ = 0;
     std::vector<Texture> textures_;  // indexed by id - 1
     std::vector<TextureId> freeIds_;
+    uint32_t nextGeneration_ = 1;
+    std::vector<Tinted> tinted_;
+    uint64_t tintUses_ = 0;
     std::vector<int> columns_;       // per-draw table: source column of each covered pixel
     std::vector<uint32_t> row_;      // one source row spread over the covered pixels (tinted)
 };
