@@ -175,6 +175,38 @@ TEST_F(AudioWorld, KeptMusicPlaysOnThroughASceneChangeAndTheRestStops) {
     EXPECT_NEAR(test::peak(run(0.2), {0.02, 0.2}), 0.5f, 0.01f);
 }
 
+// Nothing captured, as in a replay or a benchmark: a loop does not hold up the scene load while
+// the worker renders it, and starts once it is there; a loop stopped meanwhile never starts.
+TEST_F(AudioWorld, UncapturedLoopsStartWhenRenderedAndStoppedOnesNever) {
+    engine_->system<AudioSystem>().device().setCapture(nullptr);
+    loadOk(json::array({
+        {{"name", "Music"},
+         {"components", json::array({{{"type", "AudioSource"}, {"clip", "tone5k"}, {"loop", true},
+                                      {"playOnAwake", true}, {"output", "Music"}}})}},
+        {{"name", "Other"},
+         {"components", json::array({{{"type", "AudioSource"}, {"clip", "blip"}, {"loop", true},
+                                      {"playOnAwake", true}}})}},
+    }));
+    AudioSource* music = find<AudioSource>("Music");
+    AudioSource* other = find<AudioSource>("Other");
+    ASSERT_TRUE(music && other);
+    EXPECT_TRUE(music->isPlaying());
+    other->stop();
+    EXPECT_FALSE(other->isPlaying());
+
+    ClipLibrary& clips = engine_->system<AudioSystem>().clips();
+    for (int i = 0; i < 2000 && !(clips.ready("tone5k") && clips.ready("blip")); ++i) usleep(1000);
+    ASSERT_TRUE(clips.ready("tone5k") && clips.ready("blip"));
+    run(0.02);  // the frame that starts the loop
+    engine_->system<AudioSystem>().device().setCapture(&heard_);
+    const auto heard = run(0.2);
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_FALSE(other->isPlaying());
+    // The 5 kHz loop alone, at its -6 dB: the stopped blip adds nothing.
+    EXPECT_NEAR(test::peak(heard, {0.02, 0.2}), 0.5f, 0.01f);
+    EXPECT_NEAR(test::rms(heard, {0.02, 0.2}), 0.5 / std::sqrt(2.0), 0.01);
+}
+
 TEST_F(AudioWorld, BadFieldsFailTheLoadNamingObjectAndField) {
     struct Case {
         json component;

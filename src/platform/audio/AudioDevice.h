@@ -32,6 +32,7 @@ public:
     void pump(double seconds);
     /// Receives everything pump renders (interleaved stereo); for tests of the running game.
     void setCapture(std::vector<float>* sink) { capture_ = sink; }
+    bool capturing() const { return capture_ != nullptr; }
 
 private:
     static void callback(void* self, std::uint8_t* stream, int len);

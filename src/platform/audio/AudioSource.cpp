@@ -21,9 +21,10 @@ struct FieldCodec<SoundRef> {
             e = std::string("expected a sound name, got ") + jsonTypeName(j);
             return false;
         }
-        auto clip = Engine::current().system<AudioSystem>().clips().get(j.get<std::string>(), e);
-        if (!clip) return false;
-        v = SoundRef{j.get<std::string>(), std::move(clip)};
+        ClipLibrary& clips = Engine::current().system<AudioSystem>().clips();
+        const std::string name = j.get<std::string>();
+        if (!clips.request(name, e)) return false;
+        v = SoundRef{name, clips.ready(name)};
         return true;
     }
     static void copy(SoundRef& d, const SoundRef& s, CopyContext&) { d = s; }
@@ -54,9 +55,31 @@ GR_REGISTER(AudioSource) {
 }
 
 void AudioSource::play() {
-    if (!clip.clip || !isActiveAndEnabled()) return;
+    if (clip.name.empty() || !isActiveAndEnabled()) return;
+    stop();
+    AudioSystem& audio = Engine::current().system<AudioSystem>();
+    if (!clip.clip) clip.clip = audio.clips().ready(clip.name);
+    if (!clip.clip && (!loop || !audio.loopsMayStartLate())) {
+        // A one-shot is short to render and its length is what isPlaying() reports, so it is
+        // had now: the same replay then reads the same thing however busy the worker is.
+        std::string error;
+        clip.clip = audio.clips().get(clip.name, error);
+        if (!clip.clip) {
+            Engine::current().trace().error("object '" + object().name + "': AudioSource: clip: " + error);
+            return;
+        }
+    }
+    if (!clip.clip) {
+        waiting_ = true;
+        audio.waitForClip(*this);
+        return;
+    }
+    startVoice();
+}
+
+void AudioSource::startVoice() {
+    waiting_ = false;
     Mixer& m = mixer();
-    if (voice_ != kNoVoice) m.stop(voice_);
     PlayParams p;
     p.volume = volume_;
     p.loop = loop;
@@ -68,13 +91,26 @@ void AudioSource::play() {
     voice_ = m.play(clip.clip, p);
 }
 
+bool AudioSource::startIfRendered() {
+    if (!waiting_) return false;
+    if (!isActiveAndEnabled()) {
+        waiting_ = false;
+        return false;
+    }
+    clip.clip = Engine::current().system<AudioSystem>().clips().ready(clip.name);
+    if (!clip.clip) return true;
+    startVoice();
+    return false;
+}
+
 void AudioSource::stop() {
+    waiting_ = false;
     if (voice_ == kNoVoice) return;
     mixer().stop(voice_);
     voice_ = kNoVoice;
 }
 
-bool AudioSource::isPlaying() const { return voice_ != kNoVoice && mixer().isPlaying(voice_); }
+bool AudioSource::isPlaying() const { return waiting_ || (voice_ != kNoVoice && mixer().isPlaying(voice_)); }
 
 void AudioSource::setVolume(const float& v) {
     volume_ = std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
@@ -83,12 +119,12 @@ void AudioSource::setVolume(const float& v) {
 
 bool AudioSource::setClip(const std::string& name) {
     std::string error;
-    auto c = Engine::current().system<AudioSystem>().clips().get(name, error);
-    if (!c) {
+    ClipLibrary& clips = Engine::current().system<AudioSystem>().clips();
+    if (!clips.request(name, error)) {
         Engine::current().trace().error("object '" + object().name + "': AudioSource: clip: " + error);
         return false;
     }
-    clip = SoundRef{name, std::move(c)};
+    clip = SoundRef{name, clips.ready(name)};
     return true;
 }
 

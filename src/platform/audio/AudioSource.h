@@ -9,11 +9,12 @@
 
 namespace gr {
 
-/// A clip chosen by name in scene data ("clip": "coin"); the clip is synthesized (once, then
-/// cached) when the field is read, so a bad name fails the scene load.
+/// A clip chosen by name in scene data ("clip": "coin"). Its definition is checked when the field
+/// is read, so a bad name or field fails the scene load; the samples are rendered on the clip
+/// library's worker meanwhile and taken when the clip first plays.
 struct SoundRef {
     std::string name;
-    std::shared_ptr<const AudioClip> clip;
+    std::shared_ptr<const AudioClip> clip;  ///< null until rendered and taken
 };
 
 /// Plays one clip on a scene object, one voice at a time, into the "Sounds" or "Music" group.
@@ -29,11 +30,14 @@ public:
     MixerGroup output = MixerGroup::Sounds;  ///< "Sounds" or "Music" (read when play starts)
 
     /// Starts the clip from its beginning, restarting it if it is playing. Does nothing without
-    /// a clip or while the source is not active and enabled.
+    /// a clip or while the source is not active and enabled. A one-shot whose samples are still
+    /// being rendered is waited for; a loop (music) starts on the first frame its samples are
+    /// there, and counts as playing until then.
     void play();
     /// Stops the clip (a few ms fade). Nothing happens if it is not playing.
     void stop();
-    /// True while the clip sounds: from play until a one-shot ends or stop.
+    /// True while the clip sounds: from play until a one-shot ends or stop (a loop still waiting
+    /// for its samples included).
     bool isPlaying() const;
     /// Linear volume 0..1.
     float volume() const { return volume_; }
@@ -47,10 +51,16 @@ public:
 
     /// For LowPassFilter: the filter on this object was switched or retuned.
     void applyFilter(bool enabled, float cutoffHz);
+    /// For AudioSystem, each frame: starts a loop whose samples have arrived. False once the
+    /// source no longer waits (started, stopped or switched off).
+    bool startIfRendered();
 
 private:
+    void startVoice();
+
     float volume_ = 1.0f;
     VoiceId voice_ = kNoVoice;
+    bool waiting_ = false;  // play() was called for a loop that is still being rendered
 };
 
 }  // namespace gr

@@ -1,7 +1,9 @@
 #include "platform/audio/AudioSystem.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 
 namespace gr {
@@ -13,7 +15,15 @@ AudioSystem::AudioSystem() : clips_(Engine::current().dataDir()), device_(mixer_
 
 AudioSystem::~AudioSystem() { device_.close(); }
 
-void AudioSystem::onFrameEnd(Engine& engine) { device_.pump(engine.clock().unscaledDeltaTime()); }
+void AudioSystem::onFrameEnd(Engine& engine) {
+    std::erase_if(waiting_, [](const Ref<AudioSource>& s) { return !s || !s->startIfRendered(); });
+    device_.pump(engine.clock().unscaledDeltaTime());
+}
+
+void AudioSystem::waitForClip(AudioSource& source) {
+    Ref<AudioSource> ref(&source);
+    if (std::find(waiting_.begin(), waiting_.end(), ref) == waiting_.end()) waiting_.push_back(ref);
+}
 
 Mixer& mixer() { return Engine::current().system<AudioSystem>().mixer(); }
 

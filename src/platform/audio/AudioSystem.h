@@ -1,11 +1,16 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/ClipLibrary.h"
 #include "platform/audio/Mixer.h"
+#include "platform/core/Object.h"
 #include "platform/core/System.h"
 
 namespace gr {
+
+class AudioSource;
 
 /// The engine's audio: the one Mixer, the clip cache over the data folder, and the output
 /// device. Created on first use through Engine::system<AudioSystem>() and lives as long as the
@@ -21,10 +26,18 @@ public:
     ClipLibrary& clips() { return clips_; }
     AudioDevice& device() { return device_; }
 
-    /// Without a device: renders this frame's share of audio (unscaled frame time).
+    /// Starts the loops whose samples arrived this frame; then, without a device, renders this
+    /// frame's share of audio (unscaled frame time).
     void onFrameEnd(Engine& engine) override;
+    /// For AudioSource: this source waits for its loop to be rendered, to start it then.
+    void waitForClip(AudioSource& source);
+    /// Whether a loop may start a little after its play() while its samples are rendered. Not
+    /// while the mixer's output is captured: every run of a replay must then capture the same
+    /// samples, whatever the worker's speed.
+    bool loopsMayStartLate() const { return !device_.capturing(); }
 
 private:
+    std::vector<Ref<AudioSource>> waiting_;
     Mixer mixer_;  // declared before the device: the device's callback must stop first
     ClipLibrary clips_;
     AudioDevice device_;

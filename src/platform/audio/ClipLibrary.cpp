@@ -25,27 +25,76 @@ bool ClipLibrary::validName(const std::string& name) {
     return true;
 }
 
-ClipLibrary::Rendered ClipLibrary::render(const std::filesystem::path& dataDir, const std::string& name) {
-    Rendered out;
-    if (!validName(name)) {
-        out.error = "\"" + name + "\" is not a sound name (letters, digits, '_' and '-')";
-        return out;
+namespace {
+
+// Where a clip's definition lives: data/sounds first, then data/music. False with `error` set
+// for a malformed or unknown name.
+bool locate(const std::filesystem::path& dataDir, const std::string& name, ClipKind& kind,
+            std::filesystem::path& file, std::string& shown, std::string& error) {
+    if (!ClipLibrary::validName(name)) {
+        error = "\"" + name + "\" is not a sound name (letters, digits, '_' and '-')";
+        return false;
     }
     const std::pair<const char*, ClipKind> places[] = {{"sounds", ClipKind::Sound}, {"music", ClipKind::Music}};
-    for (const auto& [folder, kind] : places) {
-        const std::filesystem::path file = dataDir / folder / (name + ".json");
+    for (const auto& [folder, k] : places) {
+        file = dataDir / folder / (name + ".json");
         std::error_code ec;
         if (!std::filesystem::is_regular_file(file, ec)) continue;
-        // Errors name the file relative to the data folder, as the developer knows it.
-        out.clip = synthesizeFile(kind, file.string(), out.error);
-        if (!out.clip) {
-            const std::string full = file.string(), shown = std::string(folder) + "/" + name + ".json";
-            if (out.error.compare(0, full.size(), full) == 0) out.error = shown + out.error.substr(full.size());
-        }
-        return out;
+        kind = k;
+        shown = std::string(folder) + "/" + name + ".json";
+        return true;
     }
-    out.error = "no sound or music named \"" + name + "\" (sounds/" + name + ".json or music/" + name + ".json)";
+    error = "no sound or music named \"" + name + "\" (sounds/" + name + ".json or music/" + name + ".json)";
+    return false;
+}
+
+// Errors name the file relative to the data folder, as the developer knows it.
+void relabel(std::string& error, const std::filesystem::path& file, const std::string& shown) {
+    const std::string full = file.string();
+    if (error.compare(0, full.size(), full) == 0) error = shown + error.substr(full.size());
+}
+
+}  // namespace
+
+ClipLibrary::Rendered ClipLibrary::render(const std::filesystem::path& dataDir, const std::string& name) {
+    Rendered out;
+    ClipKind kind;
+    std::filesystem::path file;
+    std::string shown;
+    if (!locate(dataDir, name, kind, file, shown, out.error)) return out;
+    out.clip = synthesizeFile(kind, file.string(), out.error);
+    if (!out.clip) relabel(out.error, file, shown);
     return out;
+}
+
+bool ClipLibrary::request(const std::string& name, std::string& error) {
+    if (cache_.count(name)) return true;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (pending_.count(name) || ready_.count(name)) return true;
+    }
+    ClipKind kind;
+    std::filesystem::path file;
+    std::string shown;
+    if (!locate(dataDir_, name, kind, file, shown, error)) return false;
+    if (!checkDefinitionFile(kind, file.string(), error)) {
+        relabel(error, file, shown);
+        return false;
+    }
+    prefetch({name});
+    return true;
+}
+
+std::shared_ptr<const AudioClip> ClipLibrary::ready(const std::string& name) {
+    if (auto it = cache_.find(name); it != cache_.end()) return it->second;
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto r = ready_.find(name);
+    // A render that failed after all (the file changed under us) is left for get() to report.
+    if (r == ready_.end() || !r->second.clip) return nullptr;
+    auto clip = r->second.clip;
+    ready_.erase(r);
+    cache_.emplace(name, clip);
+    return clip;
 }
 
 std::shared_ptr<const AudioClip> ClipLibrary::get(const std::string& name, std::string& error) {

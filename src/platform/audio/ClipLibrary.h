@@ -16,7 +16,8 @@
 namespace gr {
 
 /// Clips by name, synthesized once from <data>/sounds/<name>.json or <data>/music/<name>.json
-/// (sounds first) and cached for the rest of the run. Owned by the audio system; game thread.
+/// (sounds first) and cached for the rest of the run. Owned by the audio system; its calls
+/// belong to the game thread, the rendering may run on its worker.
 class ClipLibrary {
 public:
     explicit ClipLibrary(std::filesystem::path dataDir) : dataDir_(std::move(dataDir)) {}
@@ -33,6 +34,12 @@ public:
     /// ready instead of rendering them then (a music loop takes tens of milliseconds, a sound a few). The worker
     /// only reads the definition files and computes: the clips are the same as get() makes.
     void prefetch(const std::vector<std::string>& names);
+    /// Checks the definition now (so a bad name or field is refused here, with get()'s errors)
+    /// and has the worker render it, so the caller does not wait for the samples. False with
+    /// `error` set when the clip cannot be had. Cheap for a clip already cached or on its way.
+    bool request(const std::string& name, std::string& error);
+    /// The clip if it is rendered by now, else null; never waits.
+    std::shared_ptr<const AudioClip> ready(const std::string& name);
     /// Every clip name of the data folder: the sounds, then the music loops, each sorted.
     std::vector<std::string> names() const;
     /// Whether a name may name a clip: letters, digits, '_' and '-' only, so data never forms a path.

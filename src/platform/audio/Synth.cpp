@@ -32,8 +32,10 @@ void applyLevel(const Level& level, std::vector<float>& samples) {
 
 }  // namespace synth
 
-std::shared_ptr<const AudioClip> synthesize(ClipKind kind, const std::string& jsonText, const std::string& file,
-                                            std::string& error) {
+namespace {
+
+std::shared_ptr<const AudioClip> run(ClipKind kind, const std::string& jsonText, const std::string& file,
+                                     std::string& error, bool checkOnly) {
     synth::Diag diag(file);
     nlohmann::json root;
     try {
@@ -45,8 +47,8 @@ std::shared_ptr<const AudioClip> synthesize(ClipKind kind, const std::string& js
         error = file + ": not valid JSON: " + what;
         return nullptr;
     }
-    std::shared_ptr<AudioClip> clip =
-        kind == ClipKind::Sound ? synth::renderSound(root, diag) : synth::renderMusic(root, diag);
+    std::shared_ptr<AudioClip> clip = kind == ClipKind::Sound ? synth::renderSound(root, diag, checkOnly)
+                                                              : synth::renderMusic(root, diag, checkOnly);
     if (!diag.ok() || !clip) {
         error = diag.ok() ? file + ": could not be rendered" : diag.error();
         return nullptr;
@@ -54,7 +56,7 @@ std::shared_ptr<const AudioClip> synthesize(ClipKind kind, const std::string& js
     return clip;
 }
 
-std::shared_ptr<const AudioClip> synthesizeFile(ClipKind kind, const std::string& path, std::string& error) {
+std::shared_ptr<const AudioClip> runFile(ClipKind kind, const std::string& path, std::string& error, bool checkOnly) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": cannot be read";
@@ -62,7 +64,22 @@ std::shared_ptr<const AudioClip> synthesizeFile(ClipKind kind, const std::string
     }
     std::ostringstream text;
     text << in.rdbuf();
-    return synthesize(kind, text.str(), path, error);
+    return run(kind, text.str(), path, error, checkOnly);
+}
+
+}  // namespace
+
+std::shared_ptr<const AudioClip> synthesize(ClipKind kind, const std::string& jsonText, const std::string& file,
+                                            std::string& error) {
+    return run(kind, jsonText, file, error, false);
+}
+
+std::shared_ptr<const AudioClip> synthesizeFile(ClipKind kind, const std::string& path, std::string& error) {
+    return runFile(kind, path, error, false);
+}
+
+bool checkDefinitionFile(ClipKind kind, const std::string& path, std::string& error) {
+    return runFile(kind, path, error, true) != nullptr;
 }
 
 }  // namespace gr

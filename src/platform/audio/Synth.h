@@ -21,4 +21,8 @@ std::shared_ptr<const AudioClip> synthesize(ClipKind kind, const std::string& js
 /// Reads the file at `path` and renders it as synthesize does; `path` is what errors name.
 std::shared_ptr<const AudioClip> synthesizeFile(ClipKind kind, const std::string& path, std::string& error);
 
+/// Reads and checks the definition at `path` as synthesizeFile does, with the same errors, but
+/// renders nothing: a fraction of a millisecond where rendering a music loop takes tens.
+bool checkDefinitionFile(ClipKind kind, const std::string& path, std::string& error);
+
 }  // namespace gr
