@@ -4,6 +4,7 @@
 // over the open level, where a tap would place a build object behind the button.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "platform/data/SceneManager.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/SpriteSheet.h"
 #include "platform/ui/UiGeometry.h"
 #include "platform/ui/UiRect.h"
 
@@ -63,4 +66,57 @@ TEST(LevelInterface, GuardsCoverTheirButtonsOnEveryScreenShape) {
         eng.screen() = Screen{};
     }
     EXPECT_GT(levels, 0) << "no level scenes in the build order";
+}
+
+// The finish flag is the goal a player looks for: no button of the level interface may stand over
+// its picture at any screen shape (on 20:9 the steering buttons come up to y -3, so a flag in a
+// bottom corner hides behind them). Only the foot of the pole, the bottom fifth, may touch a button's
+// box: a flag on the ground next to a bottom corner meets the round button's top there and still
+// shows whole.
+TEST(LevelInterface, FinishFlagIsClearOfTheCornerButtons) {
+    Engine eng(EngineConfig{GRIDRUN_DATA_DIR});
+    eng.trace().setQuiet(true);
+    std::string err;
+    ASSERT_TRUE(eng.scenes().loadBuildOrder(err)) << err;
+    const std::vector<std::pair<int, int>> screens = {{1920, 1080}, {2400, 1080}, {2520, 1080}};
+    const char* buttons[] = {"InvButton", "StartButton", "LeftButton", "RightButton", "PauseButton", "CoinTotal"};
+    int flags = 0;
+    for (const std::string& name : eng.scenes().buildOrder()) {
+        ASSERT_TRUE(eng.scenes().loadNow(name, err)) << err;
+        eng.frame(1.0 / 60);
+        if (!eng.scene().findComponent<BuildStageScript>()) continue;
+        SceneObject* finish = eng.scene().find("Finish");
+        ASSERT_NE(finish, nullptr) << name;
+        auto* sprite = finish->getComponent<SpriteRenderer>();
+        ASSERT_NE(sprite, nullptr) << name;
+        const SpriteSheet* sheet = sprite->currentSheet();
+        const SpriteFrame* frame = sprite->currentFrame();
+        ASSERT_TRUE(sheet && frame) << name;
+        ++flags;
+        // The picture's world box: the frame's size in units around its pivot at the flag's foot.
+        const Vec3 foot = finish->transform().position();
+        const float w = frame->w / sheet->ppu, h = frame->h / sheet->ppu;
+        const float fx0 = foot.x - sheet->pivotX * w, fy0 = foot.y - sheet->pivotY * h + 0.2f * h;
+        for (auto [sw, sh] : screens) {
+            eng.screen() = Screen{sw, sh};
+            Camera* cam = Camera::main();
+            ASSERT_NE(cam, nullptr) << name;
+            const CanvasViewport view = CanvasViewport::forScreen();
+            const Vec2 a = view.toCanvas(cam->worldToScreen({fx0, fy0, 0}));
+            const Vec2 b = view.toCanvas(cam->worldToScreen({fx0 + w, fy0 + 0.8f * h, 0}));
+            const UiBox flag{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+            for (const char* button : buttons) {
+                SceneObject* o = eng.scene().findIncludingInactive(button);
+                ASSERT_NE(o, nullptr) << name << ": " << button;
+                const UiBox box = uiBox(*o);
+                const bool overlap = box.x0 < flag.x1 && flag.x0 < box.x1 && box.y0 < flag.y1 && flag.y0 < box.y1;
+                EXPECT_FALSE(overlap) << name << " at " << sw << "x" << sh << ": " << button << " (canvas "
+                                      << box.x0 << ".." << box.x1 << ", " << box.y0 << ".." << box.y1
+                                      << ") covers the flag (" << flag.x0 << ".." << flag.x1 << ", " << flag.y0
+                                      << ".." << flag.y1 << ")";
+            }
+        }
+        eng.screen() = Screen{};
+    }
+    EXPECT_GT(flags, 0) << "no level scenes in the build order";
 }
