@@ -1,5 +1,6 @@
-// The "Build!" and "Go!" captions of the shared level interface stay readable over the pale desert
-// sky: their white letters have a dark copy just below them.
+// The "Build!" and "Go!" captions and the coin total of the shared level interface stay readable
+// over the pale desert sky: the captions' white letters have a dark copy just below them, and the
+// coin total's number sits on a dark panel.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -58,6 +59,10 @@ TEST(StageCaptions, StandOutFromTheDesertSky) {
     const Counts build = countCaption(eng, "BuildStageText");
     EXPECT_GT(build.white, 300) << "\"Build!\" is drawn";
     EXPECT_GT(build.dark, build.white / 3) << "\"Build!\": white " << build.white << ", dark " << build.dark;
+    // The coin total's white number changes as coins are counted; it stands on a dark panel instead.
+    const Counts total = countCaption(eng, "PlayerCoinsText");
+    EXPECT_GT(total.white, 100) << "the coin total is drawn";
+    EXPECT_GT(total.dark, total.white) << "coin total: white " << total.white << ", dark " << total.dark;
 
     auto* stage = eng.scene().findComponent<BuildStageScript>();
     ASSERT_NE(stage, nullptr);
