@@ -111,7 +111,11 @@ void runFrames(benchmark::State& state, const Solution& sol, Target target) {
             return;
         }
         RenderSystem& render = eng->system<RenderSystem>();
-        double lastCpu = processCpuNow(), lastWall = wallNow();
+        // A window's frame is the whole process's time: the system's software OpenGL draws on
+        // threads of its own. Without a window the frame is the game thread's time alone; the clip
+        // worker rendering the level's music meanwhile runs on another core and is no frame's.
+        auto cpuNow = asWindow ? processCpuNow : threadCpuNow;
+        double lastCpu = cpuNow(), lastWall = wallNow();
         bool first = true;
         auto onFrame = [&](double) {
             if (window) {
@@ -121,9 +125,8 @@ void runFrames(benchmark::State& state, const Solution& sol, Target target) {
                 render.render(*backend);
                 backend->present();
             }
-            double c = processCpuNow(), w = wallNow();
+            double c = cpuNow(), w = wallNow();
             if (!first) {
-                if (getenv("SPIKES") && (c - lastCpu) * 1e3 > atof(getenv("SPIKES"))) fprintf(stderr, "frame %zu t=%.2f %.2f ms\n", cpu.size(), eng->clock().unscaledTime(), (c - lastCpu) * 1e3);
                 cpu.push_back((c - lastCpu) * 1e3);
                 wall.push_back((w - lastWall) * 1e3);
             }

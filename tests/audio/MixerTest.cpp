@@ -102,6 +102,48 @@ TEST(MixerVoices, LoopKeepsPlayingOneShotEndsAndStopEndsAtOnce) {
     EXPECT_EQ(mixer.play(nullptr), kNoVoice);
 }
 
+// A run nobody hears moves its voices on without mixing them; voices must end in the same chunk
+// and then sound from the same place, or a headless replay reads other isPlaying() values.
+TEST(MixerVoices, AdvancingEndsVoicesWhereRenderingDoesAndKeepsTheirPlace) {
+    Mixer heard, skipped;
+    const auto shortClip = sineClip(440.0f, 0.5f, 0.1);      // 4800 frames
+    const auto chunkClip = sineClip(660.0f, 0.5f, 512.0 / kSampleRate);  // exactly one chunk
+    PlayParams looping;
+    looping.loop = true;
+    std::vector<std::pair<VoiceId, VoiceId>> voices;
+    auto play = [&](const std::shared_ptr<const AudioClip>& c, const PlayParams& p) {
+        voices.emplace_back(heard.play(c, p), skipped.play(c, p));
+    };
+    play(shortClip, {});
+    play(chunkClip, {});
+    play(shortClip, looping);
+    play(shortClip, looping);  // stopped below, in the middle of a step
+    std::vector<float> out(2 * 2000);
+    const int steps[] = {1, 511, 512, 700, 2000, 1300, 240, 239, 2, 2000, 2000};
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE("step " + std::to_string(i));
+        if (i == 4) {
+            heard.stop(voices[3].first);
+            skipped.stop(voices[3].second);
+            heard.setVolume(voices[2].first, 0.25f);
+            skipped.setVolume(voices[2].second, 0.25f);
+        }
+        heard.render(out.data(), steps[i]);
+        skipped.advance(steps[i]);
+        for (const auto& [a, b] : voices) EXPECT_EQ(heard.isPlaying(a), skipped.isPlaying(b));
+    }
+    EXPECT_FALSE(heard.isPlaying(voices[0].first));
+    EXPECT_TRUE(heard.isPlaying(voices[2].first));
+    EXPECT_FALSE(heard.isPlaying(voices[3].first));
+
+    // From here both sound the same: the loop at the same place and volume.
+    std::vector<float> a(2 * 1000), b(2 * 1000);
+    heard.render(a.data(), 1000);
+    skipped.render(b.data(), 1000);
+    EXPECT_GT(peak(a), 0.1f);
+    for (std::size_t i = 0; i < a.size(); ++i) ASSERT_NEAR(a[i], b[i], 1e-4f) << "sample " << i;
+}
+
 TEST(MixerVoices, VolumeChangesTheLiveVoice) {
     Mixer mixer;
     PlayParams p;

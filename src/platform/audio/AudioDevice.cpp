@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/Mixer.h"
@@ -70,11 +71,16 @@ void AudioDevice::pump(double seconds) {
     owed_ += std::min(seconds, kMaxPumpSeconds) * kSampleRate;
     auto frames = static_cast<long>(std::floor(owed_));
     owed_ -= static_cast<double>(frames);
+    if (!capture_) {
+        // Nobody hears it: the voices only need to move on and end on time.
+        mixer_.advance(static_cast<int>(std::min<long>(frames, std::numeric_limits<int>::max())));
+        return;
+    }
     scratch_.resize(2 * kPumpChunk);
     while (frames > 0) {
         const int n = static_cast<int>(std::min<long>(frames, kPumpChunk));
         mixer_.render(scratch_.data(), n);
-        if (capture_) capture_->insert(capture_->end(), scratch_.begin(), scratch_.begin() + 2 * n);
+        capture_->insert(capture_->end(), scratch_.begin(), scratch_.begin() + 2 * n);
         frames -= n;
     }
 }

@@ -28,7 +28,8 @@ public:
     bool isOpen() const { return device_ != 0; }
 
     /// Without an open device: renders `seconds` of mixer output here and passes it to the
-    /// capture sink (if any), else discards it. Does nothing while a device is open.
+    /// capture sink; without a sink only moves the voices on (Mixer::advance). Does nothing
+    /// while a device is open.
     void pump(double seconds);
     /// Receives everything pump renders (interleaved stereo); for tests of the running game.
     void setCapture(std::vector<float>* sink) { capture_ = sink; }

@@ -81,7 +81,16 @@ bool ClipLibrary::request(const std::string& name, std::string& error) {
         relabel(error, file, shown);
         return false;
     }
-    prefetch({name});
+    {
+        // Sounds go ahead of the music loops: a one-shot that is not rendered when it first plays
+        // is rendered then, in the middle of a frame, while a loop may simply start a little late.
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (kind == ClipKind::Sound) queue_.push_front(name);
+        else queue_.push_back(name);
+        pending_.insert(name);
+        if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
+    }
+    queued_.notify_one();
     return true;
 }
 

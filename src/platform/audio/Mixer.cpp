@@ -79,6 +79,17 @@ struct Mixer::Smooth {
         }
         return current;
     }
+    /// As `n` calls of next().
+    void skip(int n) {
+        if (remaining <= 0 || n <= 0) return;
+        if (n >= remaining) {
+            current = target;
+            remaining = 0;
+        } else {
+            current += step * static_cast<float>(n);
+            remaining -= n;
+        }
+    }
 };
 
 struct Mixer::Command {
@@ -288,25 +299,67 @@ void Mixer::apply(Command& c) {
     }
 }
 
-void Mixer::render(float* out, int frames) {
-    if (frames <= 0 || !out) return;
+void Mixer::takeCommands() {
     {
         std::lock_guard lock(mutex_);
         work_.swap(pending_);
     }
     for (Command& c : work_) apply(c);
     work_.clear();
+}
 
+void Mixer::handBackRetired() {
+    if (retired_.empty()) return;
+    std::lock_guard lock(mutex_);
+    for (Finished& f : retired_) finished_.push_back(std::move(f));
+    retired_.clear();
+}
+
+void Mixer::render(float* out, int frames) {
+    if (frames <= 0 || !out) return;
+    takeCommands();
     while (frames > 0) {
         const int n = std::min(frames, kChunk);
         mixChunk(out, n);
         out += 2 * n;
         frames -= n;
     }
-    if (!retired_.empty()) {
-        std::lock_guard lock(mutex_);
-        for (Finished& f : retired_) finished_.push_back(std::move(f));
-        retired_.clear();
+    handBackRetired();
+}
+
+void Mixer::advance(int frames) {
+    if (frames <= 0) return;
+    takeCommands();
+    while (frames > 0) {
+        const int n = std::min(frames, kChunk);
+        skipChunk(n);
+        frames -= n;
+    }
+    handBackRetired();
+}
+
+// mixChunk's bookkeeping without its samples: positions, gain glides and the chunk in which each
+// voice ends come out the same, so isPlaying() reads the same on either path.
+void Mixer::skipChunk(int frames) {
+    for (int g = 0; g < kGroupCount; ++g) groupGain_[g].skip(frames);
+    for (int vi = 0; vi < kMaxVoices; ++vi) {
+        Voice& v = voices_[vi];
+        if (v.id == kNoVoice) continue;
+        const std::size_t len = v.clip->frames();
+        bool done = len == 0;
+        std::size_t played = 0;
+        if (!done && v.loop) {
+            played = static_cast<std::size_t>(frames);
+            v.pos = (v.pos + played) % len;
+        } else if (!done) {
+            played = std::min<std::size_t>(static_cast<std::size_t>(frames), len - std::min(v.pos, len));
+            v.pos += played;
+            done = played < static_cast<std::size_t>(frames);
+        }
+        // mixChunk ends a stopping voice after the sample on which its fade reaches zero.
+        if (v.stopping && played > 0 && static_cast<std::size_t>(v.gain.remaining) <= played) done = true;
+        v.gain.skip(static_cast<int>(played));
+        if (done) retire(v);
     }
 }
 

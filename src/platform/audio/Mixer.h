@@ -80,6 +80,10 @@ public:
     /// Audio callback thread, or the caller's thread when rendering offline. Never yields NaN
     /// and keeps every sample within -1..1.
     void render(float* interleavedStereo, int frames);
+    /// Moves the voices on by `frames` frames as render would, without computing a sample: for a
+    /// run that nobody hears (headless without capture). Voices end in the same chunk as there.
+    /// Same thread rules as render.
+    void advance(int frames);
 
 private:
     struct Command;
@@ -90,7 +94,10 @@ private:
     void push(Command&& c);      // game side, mutex held
     void collectFinished();      // game side, mutex held
     void apply(Command& c);      // audio side
+    void takeCommands();                    // audio side
+    void handBackRetired();                 // audio side
     void mixChunk(float* out, int frames);  // audio side
+    void skipChunk(int frames);             // audio side
     void retire(Voice& v);       // audio side
 
     // Shared between the two threads, guarded by mutex_.
