@@ -12,10 +12,12 @@ ClipLibrary::~ClipLibrary() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stop_ = true;
-        queue_.clear();
+        sounds_.queue.clear();
+        music_.queue.clear();
     }
     queued_.notify_all();
-    if (worker_.joinable()) worker_.join();
+    for (Lane* lane : {&sounds_, &music_})
+        if (lane->worker.joinable()) lane->worker.join();
 }
 
 bool ClipLibrary::validName(const std::string& name) {
@@ -81,17 +83,23 @@ bool ClipLibrary::request(const std::string& name, std::string& error) {
         relabel(error, file, shown);
         return false;
     }
-    {
-        // Sounds go ahead of the music loops: a one-shot that is not rendered when it first plays
-        // is rendered then, in the middle of a frame, while a loop may simply start a little late.
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (kind == ClipKind::Sound) queue_.push_front(name);
-        else queue_.push_back(name);
-        pending_.insert(name);
-        if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
-    }
-    queued_.notify_one();
+    prefetch({name});
     return true;
+}
+
+ClipLibrary::Lane& ClipLibrary::laneFor(const std::string& name) {
+    ClipKind kind = ClipKind::Sound;
+    std::filesystem::path file;
+    std::string shown, ignored;
+    locate(dataDir_, name, kind, file, shown, ignored);  // an unknown name fails on the sounds' lane
+    return kind == ClipKind::Music ? music_ : sounds_;
+}
+
+void ClipLibrary::enqueue(const std::string& name) {
+    Lane& lane = laneFor(name);
+    lane.queue.push_back(name);
+    pending_.insert(name);
+    if (!lane.worker.joinable()) lane.worker = std::thread([this, &lane] { work(lane); });
 }
 
 std::shared_ptr<const AudioClip> ClipLibrary::ready(const std::string& name) {
@@ -112,11 +120,15 @@ std::shared_ptr<const AudioClip> ClipLibrary::get(const std::string& name, std::
     bool prefetched = false;
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        if (auto q = std::find(queue_.begin(), queue_.end(), name); q != queue_.end()) {
-            // Not started yet: rendered here, at once, rather than after the worker's other clips.
-            queue_.erase(q);
-            pending_.erase(name);
-        } else if (pending_.count(name) || ready_.count(name)) {
+        bool queued = false;
+        for (Lane* lane : {&sounds_, &music_})
+            if (auto q = std::find(lane->queue.begin(), lane->queue.end(), name); q != lane->queue.end()) {
+                // Not started yet: rendered here, at once, rather than after the worker's other clips.
+                lane->queue.erase(q);
+                pending_.erase(name);
+                queued = true;
+            }
+        if (!queued && (pending_.count(name) || ready_.count(name))) {
             done_.wait(lock, [&] { return ready_.count(name) > 0; });
             r = std::move(ready_[name]);
             ready_.erase(name);
@@ -136,25 +148,20 @@ void ClipLibrary::prefetch(const std::vector<std::string>& names) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         for (const auto& n : names)
-            if (!cache_.count(n) && !pending_.count(n) && !ready_.count(n)) {
-                queue_.push_back(n);
-                pending_.insert(n);
-            }
-        if (queue_.empty()) return;
-        if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
+            if (!cache_.count(n) && !pending_.count(n) && !ready_.count(n)) enqueue(n);
     }
-    queued_.notify_one();
+    queued_.notify_all();
 }
 
-void ClipLibrary::work() {
+void ClipLibrary::work(Lane& lane) {
     for (;;) {
         std::string name;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            queued_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+            queued_.wait(lock, [&] { return stop_ || !lane.queue.empty(); });
             if (stop_) return;
-            name = queue_.front();
-            queue_.pop_front();
+            name = lane.queue.front();
+            lane.queue.pop_front();
         }
         Rendered r = render(dataDir_, name);
         {

@@ -21,7 +21,7 @@ namespace gr {
 class ClipLibrary {
 public:
     explicit ClipLibrary(std::filesystem::path dataDir) : dataDir_(std::move(dataDir)) {}
-    /// Stops the prefetch worker after the clip it is rendering.
+    /// Stops the prefetch workers after the clips they are rendering.
     ~ClipLibrary();
     ClipLibrary(const ClipLibrary&) = delete;
     ClipLibrary& operator=(const ClipLibrary&) = delete;
@@ -50,8 +50,16 @@ private:
         std::shared_ptr<const AudioClip> clip;
         std::string error;
     };
+    // One worker for the sounds and one for the music loops, so a sound never waits behind a
+    // loop that takes tens of milliseconds.
+    struct Lane {
+        std::deque<std::string> queue;
+        std::thread worker;
+    };
     static Rendered render(const std::filesystem::path& dataDir, const std::string& name);
-    void work();
+    Lane& laneFor(const std::string& name);
+    void enqueue(const std::string& name);  // mutex_ held
+    void work(Lane& lane);
 
     std::filesystem::path dataDir_;
     std::map<std::string, std::shared_ptr<const AudioClip>> cache_;
@@ -59,12 +67,11 @@ private:
     // Shared with the prefetch worker, guarded by mutex_.
     std::mutex mutex_;
     std::condition_variable done_;    // a prefetched clip is ready
-    std::condition_variable queued_;  // work for the worker, or stop
-    std::deque<std::string> queue_;
+    std::condition_variable queued_;  // work for a worker, or stop
+    Lane sounds_, music_;
     std::set<std::string> pending_;           // queued or being rendered
     std::map<std::string, Rendered> ready_;   // rendered, not yet taken by get()
     bool stop_ = false;
-    std::thread worker_;
 };
 
 }  // namespace gr
