@@ -1,5 +1,5 @@
 // Headless simulation speed: each solution replay run as `gridrun --headless --replay` runs it
-// (no drawing; audio mixed on the game thread), as simulated seconds per wall-clock second:
+// (no drawing; voices moved on, not mixed), as simulated seconds per wall-clock second:
 //   play_sim_per_wall  the frames that load no scene: the simulation itself
 //   sim_per_wall       the whole run, the first scene load and the one a solution ends with included
 //   load_ms            wall time of the frames that loaded a scene, summed
