@@ -34,7 +34,9 @@ TEST(BuildObjectAnimations, ParameterFollowsCountedTriggerContacts) {
             w.put("Stranger", {9, -20, 0});
             w.put(moved, w.at(c.object));
             EXPECT_TRUE(w.param(c.object, c.param));
-            if (sound) EXPECT_EQ(sound->isPlaying(), c.sound);
+            if (sound) {
+                EXPECT_EQ(sound->isPlaying(), c.sound);
+            }
             w.put(moved, {0, -30, 0});
             EXPECT_FALSE(w.param(c.object, c.param));
         }

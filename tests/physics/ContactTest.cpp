@@ -14,10 +14,6 @@ using gr::test::PhysicsWorldFixture;
 
 namespace {
 
-bool has(const std::vector<std::string>& log, const std::string& e) {
-    return std::find(log.begin(), log.end(), e) != log.end();
-}
-
 std::string joined(const std::vector<std::string>& log) {
     std::string s;
     for (auto& e : log) s += (s.empty() ? "" : ", ") + e;
