@@ -1,5 +1,6 @@
 // Every shipped level is played through the real game binary: its solution replay must reach the
-// finish with all three coins, and a run that builds nothing must never reach it.
+// finish with all three coins, so must a replay for each of the other skins, and a run that builds
+// nothing must never reach it.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -24,6 +25,7 @@ namespace {
 const fs::path kData = GRIDRUN_DATA_DIR;
 const fs::path kUnbuilt = fs::path(GRIDRUN_TEST_DIR) / "unbuilt";
 const fs::path kInterface = fs::path(GRIDRUN_TEST_DIR) / "interface";
+const fs::path kSkins = fs::path(GRIDRUN_TEST_DIR) / "skins";
 
 struct Outcome {
     int exitCode = -1;
@@ -85,6 +87,34 @@ bool listHas(const json& expect, const char* key, const std::string& name) {
     return false;
 }
 
+/// Whether one of the replay's expectations claims the finish with the record `level` = 3 and the
+/// completion flag, and one claims no "error" (and, with `noDeath`, no "death").
+struct FinishClaims {
+    bool finishes = false;
+    bool clean = false;
+};
+
+FinishClaims finishClaims(const json& replay, const std::string& level, bool noDeath) {
+    FinishClaims c;
+    for (const auto& e : expectations(replay)) {
+        if (listHas(e, "events", "finish") && e.contains("prefs") && e["prefs"].value(level, 0) == 3 &&
+            e["prefs"].value(level + "Check", 0) == 1)
+            c.finishes = true;
+        if (listHas(e, "noEvents", "error") && (!noDeath || listHas(e, "noEvents", "death"))) c.clean = true;
+    }
+    return c;
+}
+
+/// The number of skins: the characters a level's `Characters` keeps one of.
+int skinCount() {
+    const json characters = readJson(kData / "templates" / "Characters.json");
+    if (!characters.is_object()) return 0;
+    for (const auto& c : characters.value("components", json::array()))
+        if (c.value("type", "") == "ChooseSkinInLevel" && c.contains("skins") && c["skins"].is_array())
+            return static_cast<int>(c["skins"].size());
+    return 0;
+}
+
 }  // namespace
 
 // ---- the replays themselves -----------------------------------------------------------------------
@@ -117,6 +147,22 @@ TEST_P(InterfaceReplay, Holds) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, InterfaceReplay, ::testing::ValuesIn(jsonStems(kInterface)), printable);
 
+// Every skin other than the runner, each with its own speed, finishing a level with its three coins.
+class SkinReplay : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(SkinReplay, FinishesWithEveryCoin) {
+    const Outcome r = runReplay(kSkins / (GetParam() + ".json"));
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+}
+
+std::string printableSkin(const ::testing::TestParamInfo<std::string>& info) {
+    std::string name = info.param;
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, SkinReplay, ::testing::ValuesIn(jsonStems(kSkins)), printableSkin);
+
 // ---- what the replays must claim ------------------------------------------------------------------
 
 // A replay only proves what it expects: a solution must expect the finish, the level's record of
@@ -129,15 +175,9 @@ TEST(LevelReplays, EveryLevelHasASolutionAndAnUnbuiltRun) {
         const json solution = readJson(kData / "solutions" / (level + ".json"));
         ASSERT_TRUE(solution.is_object()) << "missing or unreadable solutions/" << level << ".json";
         EXPECT_EQ(solution.value("scene", ""), level);
-        bool finishes = false, clean = false;
-        for (const auto& e : expectations(solution)) {
-            if (listHas(e, "events", "finish") && e.contains("prefs") && e["prefs"].value(level, 0) == 3 &&
-                e["prefs"].value(level + "Check", 0) == 1)
-                finishes = true;
-            if (listHas(e, "noEvents", "error")) clean = true;
-        }
-        EXPECT_TRUE(finishes) << "the solution must expect the finish with the record " << level << " = 3";
-        EXPECT_TRUE(clean) << "the solution must expect no \"error\" events";
+        const FinishClaims claims = finishClaims(solution, level, false);
+        EXPECT_TRUE(claims.finishes) << "the solution must expect the finish with the record " << level << " = 3";
+        EXPECT_TRUE(claims.clean) << "the solution must expect no \"error\" events";
 
         const json unbuilt = readJson(kUnbuilt / (level + ".json"));
         ASSERT_TRUE(unbuilt.is_object()) << "missing or unreadable unbuilt/" << level << ".json";
@@ -153,6 +193,38 @@ TEST(LevelReplays, EveryLevelHasASolutionAndAnUnbuiltRun) {
             EXPECT_FALSE(s.contains("press")) << "the unbuilt run presses at " << s["press"].dump();
         }
     }
+}
+
+// A player who bought another runner must still be able to finish every level with its three coins:
+// skins/<Level>-skin<k>.json plays level <Level> with skin k chosen (and owned) for every skin but the
+// runner's, whose replay is the level's solution.
+TEST(LevelReplays, EveryLevelHasAReplayForEverySkin) {
+    const auto levels = levelScenes();
+    ASSERT_FALSE(levels.empty()) << "no level scenes in " << (kData / "scenes");
+    const int skins = skinCount();
+    ASSERT_GE(skins, 2) << "Characters.json lists no skins";
+    std::vector<std::string> expected;
+    for (const auto& level : levels) {
+        for (int skin = 1; skin < skins; ++skin) {
+            const std::string name = level + "-skin" + std::to_string(skin);
+            expected.push_back(name);
+            SCOPED_TRACE(name);
+            const json replay = readJson(kSkins / (name + ".json"));
+            ASSERT_TRUE(replay.is_object()) << "missing or unreadable skins/" << name << ".json";
+            EXPECT_EQ(replay.value("scene", ""), level);
+            const json prefs = replay.value("prefs", json::object());
+            EXPECT_EQ(prefs.value("Skin", -1), skin) << "the replay must choose skin " << skin;
+            EXPECT_EQ(prefs.value(std::to_string(skin) + "Buy", 0), 1) << "the replay must own skin " << skin;
+            const FinishClaims claims = finishClaims(replay, level, true);
+            EXPECT_TRUE(claims.finishes) << "the replay must expect the finish with the record " << level << " = 3";
+            EXPECT_TRUE(claims.clean) << "the replay must expect no \"error\" and no \"death\" events";
+        }
+    }
+    std::sort(expected.begin(), expected.end());
+    // A file named for no level or skin would be run but prove nothing the check above counts.
+    for (const auto& stem : jsonStems(kSkins))
+        EXPECT_TRUE(std::binary_search(expected.begin(), expected.end(), stem))
+            << "skins/" << stem << ".json is not named <Level>-skin<1.." << (skins - 1) << ">";
 }
 
 // ---- the build order ------------------------------------------------------------------------------
