@@ -122,6 +122,14 @@ private:
     }
 
     bool handleLine(std::string_view raw) {
+        // Most lines of a sheet are pixel rows: one word, no comment. They skip the tokenizer.
+        if (state_ == State::Frame) {
+            std::string_view t = raw;
+            while (!t.empty() && isSpace(t.front())) t.remove_prefix(1);
+            while (!t.empty() && isSpace(t.back())) t.remove_suffix(1);
+            if (t.empty() || t.front() == '#') return true;
+            if (t != "frame" && std::none_of(t.begin(), t.end(), isSpace)) return pixelRow(t);
+        }
         auto all = splitTokens(raw);
         if (all.empty() || all.front().front() == '#') return true;  // blank or comment line
         if (state_ == State::Palette && all.front().size() == 1) return paletteEntry(all);
@@ -129,7 +137,10 @@ private:
         auto tok = splitTokens(stripComment(raw));
         std::string_view word = tok.front();
         if (word == "frame") return frameLine(tok);
-        if (state_ == State::Frame) return pixelRow(tok);
+        if (state_ == State::Frame) {
+            if (tok.size() != 1) return err(lineNo_, "a pixel row must not contain spaces");
+            return pixelRow(tok[0]);
+        }
 
         if (word == "sprite") {
             if (sawName_) return err(lineNo_, "second 'sprite' line");
@@ -206,21 +217,21 @@ private:
         return true;
     }
 
-    bool pixelRow(const std::vector<std::string_view>& tok) {
-        if (tok.size() != 1) return err(lineNo_, "a pixel row must not contain spaces");
-        std::string_view row = tok[0];
+    bool pixelRow(std::string_view row) {
         SpriteFrame& f = sheet_.frames.back();
         int width = static_cast<int>(row.size());
         int expected = f.h > 0 ? f.w : (sheet_.frames.size() > 1 ? sheet_.frames.front().w : width);
         if (width != expected)
             return err(lineNo_, "row is " + std::to_string(width) + " pixels wide, expected " +
                                       std::to_string(expected));
+        const size_t at = f.rgba.size();
+        f.rgba.resize(at + row.size());
         for (size_t i = 0; i < row.size(); ++i) {
             unsigned char c = static_cast<unsigned char>(row[i]);
             if (!palette_[c])
                 return err(lineNo_, "unknown palette key '" + std::string(1, row[i]) + "' at column " +
                                           std::to_string(i + 1));
-            f.rgba.push_back(colours_[c]);
+            f.rgba[at + i] = colours_[c];
         }
         f.w = width;
         ++f.h;
