@@ -7,6 +7,7 @@
 
 #include "BenchSupport.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/audio/LowPassFilter.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Scene.h"
@@ -31,7 +32,11 @@ void mixScene(benchmark::State& state, const std::string& scene) {
     int sources = 0, filtered = 0;
     auto add = [&](SceneObject& o) {
         for (AudioSource* s : o.getComponents<AudioSource>()) {
-            if (!s->clip.clip) continue;
+            // A scene's clips are rendered on the library's workers; here every one is wanted now.
+            std::string ignored;
+            std::shared_ptr<const AudioClip> clip =
+                s->clip.name.empty() ? nullptr : eng->system<AudioSystem>().clips().get(s->clip.name, ignored);
+            if (!clip) continue;
             PlayParams p;
             p.volume = s->volume();
             p.loop = true;
@@ -41,7 +46,7 @@ void mixScene(benchmark::State& state, const std::string& scene) {
                 p.lowPassCutoff = f->cutoffFrequency();
                 ++filtered;
             }
-            if (mixer.play(s->clip.clip, p) != kNoVoice) ++sources;
+            if (mixer.play(clip, p) != kNoVoice) ++sources;
         }
     };
     eng->scene().forEachObject(add);
