@@ -127,9 +127,18 @@ void Animator::reset() {
 }
 
 AnimationTarget* Animator::target() const {
+    // Components are only ever appended, so the first target stays first while it lives.
+    if (const Component* owner = targetOwner_.get(); owner && owner->alive() && &owner->object() == &object())
+        return target_;
     for (const auto& c : object().components())
         if (c->alive())
-            if (auto* t = dynamic_cast<AnimationTarget*>(c.get())) return t;
+            if (auto* t = dynamic_cast<AnimationTarget*>(c.get())) {
+                targetOwner_ = c.get();
+                target_ = t;
+                return t;
+            }
+    targetOwner_ = nullptr;
+    target_ = nullptr;
     return nullptr;
 }
 

@@ -89,6 +89,10 @@ private:
     std::string shownSheet_;                // sheet used by the current state
     std::vector<const SpriteFrame*> frames_; // the current state's frames, in playing order
     mutable std::vector<std::string> reportedNames_;
+    // The component the frames go to, found once: the lookup is a cross-cast over the object's
+    // components, and show() runs for every animator every frame.
+    mutable Ref<Component> targetOwner_;
+    mutable AnimationTarget* target_ = nullptr;
 };
 
 }  // namespace gr
