@@ -151,6 +151,53 @@ TEST(SpriteLibrary, LoadsFolderByNameAndRefusesMismatchedName) {
     fs::remove_all(dir);
 }
 
+// The game reads a sheet when a scene first asks for it: nothing before, a broken or misnamed file
+// refused with its reason, and a name never turned into a path.
+TEST(SpriteLibrary, AnOpenedFolderReadsEachSheetOnFirstUse) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::path(testing::TempDir()) / "gridrun_sprite_lazy";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "sub");
+    std::ofstream(dir / "coin.sprite") << kCoin;
+    std::ofstream(dir / "gem.sprite") << kCoin;  // says "sprite coin"
+    std::ofstream(dir / "broken.sprite") << "sprite broken\npalette\n x #000000\nframe a\nxq\n";
+    std::ofstream(dir / "sub" / "deep.sprite") << kCoin;
+    std::string error;
+    gr::SpriteLibrary lib;
+    ASSERT_TRUE(lib.openFolder(dir.string(), error)) << error;
+    EXPECT_EQ(lib.size(), 0u);
+    EXPECT_EQ(lib.names(), (std::vector<std::string>{"broken", "coin", "gem"}));
+
+    const gr::SpriteSheet* coin = lib.find("coin");
+    ASSERT_NE(coin, nullptr);
+    EXPECT_EQ(coin->frames.size(), 2u);
+    EXPECT_EQ(lib.find("coin"), coin) << "read once";
+    EXPECT_EQ(lib.size(), 1u);
+
+    struct Case {
+        const char* name;
+        const char* why;
+    };
+    const Case refused[] = {
+        {"broken", "broken.sprite:5: unknown palette key 'q'"},
+        {"gem", "sprite is named 'coin' but the file is 'gem.sprite'"},
+        {"absent", "no sprite sheet named 'absent'"},
+        {"sub/deep", "no sprite sheet named 'sub/deep'"},
+        {"../gridrun_sprite_lazy/coin", "no sprite sheet named"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(lib.find(c.name), nullptr);
+        EXPECT_NE(lib.missing(c.name).find(c.why), std::string::npos) << lib.missing(c.name);
+    }
+    EXPECT_EQ(lib.size(), 1u);
+
+    gr::SpriteLibrary none;
+    EXPECT_FALSE(none.openFolder((dir / "missing").string(), error));
+    EXPECT_NE(error.find("cannot list folder"), std::string::npos) << error;
+    fs::remove_all(dir);
+}
+
 // The game's own art: every sheet loads, and no frame is left blank by mistake.
 TEST(SpriteLibrary, EveryShippedSpriteParses) {
     gr::SpriteLibrary lib;

@@ -74,7 +74,7 @@ bool Animator::checkFields(std::string& error) const {
         if (sheetName.empty()) continue;
         const SpriteSheet* sheet = lib.find(sheetName);
         std::string where = "animation '" + c->name + "': state '" + s.name + "': ";
-        if (!sheet) { error = where + "no sprite sheet named '" + sheetName + "'"; return false; }
+        if (!sheet) { error = where + lib.missing(sheetName); return false; }
         if (!s.clip.empty() && sheet->clip(s.clip).empty()) {
             error = where + "sheet '" + sheetName + "' has no clip '" + s.clip + "'";
             return false;

@@ -8,7 +8,7 @@ const SpriteLibrary& RenderAssets::sprites() {
     if (!sprites_) {
         auto lib = std::make_shared<SpriteLibrary>();
         std::string error;
-        if (!lib->loadFolder((Engine::current().dataDir() / "sprites").string(), error)) {
+        if (!lib->openFolder((Engine::current().dataDir() / "sprites").string(), error)) {
             spriteError_ = error;
             Engine::current().trace().error("sprites: " + error);
         }

@@ -10,8 +10,8 @@
 
 namespace gr {
 
-/// Sprite sheets from <data dir>/sprites and animation descriptions from <data dir>/animations,
-/// each loaded on first use. An engine system: `engine().system<RenderAssets>()`; game thread only.
+/// Sprite sheets from <data dir>/sprites (each read when first asked for) and animation
+/// descriptions from <data dir>/animations (loaded on first use). An engine system: `engine().system<RenderAssets>()`; game thread only.
 /// A folder that fails to load is reported once (trace error) and what loaded before stays usable.
 class RenderAssets : public EngineSystem {
 public:
@@ -19,7 +19,8 @@ public:
     const SpriteLibrary& sprites();
     /// The animation descriptions.
     const AnimationLibrary& animations();
-    /// The load error of the sprite folder, empty when it loaded.
+    /// The error of the sprite folder (it cannot be listed), empty when it opened; a sheet that
+    /// cannot be read tells why through SpriteLibrary::loadError.
     const std::string& spriteError() { sprites(); return spriteError_; }
     const std::string& animationError() { animations(); return animationError_; }
     /// Replaces the sprite library (tests with their own sheets).

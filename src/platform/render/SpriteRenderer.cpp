@@ -36,7 +36,7 @@ bool SpriteRenderer::checkFields(std::string& error) const {
         return true;
     }
     const SpriteSheet* sheet = spriteLibrary().find(sheet_.value);
-    if (!sheet) { error = "field 'sprite': no sprite sheet named '" + sheet_.value + "'"; return false; }
+    if (!sheet) { error = "field 'sprite': " + spriteLibrary().missing(sheet_.value); return false; }
     if (!frame_.value.empty() && !sheet->frame(frame_.value)) {
         error = "field 'frame': sheet '" + sheet_.value + "' has no frame '" + frame_.value + "'";
         return false;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace gr {
@@ -333,16 +334,60 @@ bool SpriteLibrary::loadFolder(const std::string& folder, std::string& error) {
     return true;
 }
 
+bool SpriteLibrary::openFolder(const std::string& folder, std::string& error) {
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec);
+    if (ec) {
+        error = folder + ": cannot list folder (" + ec.message() + ")";
+        return false;
+    }
+    folder_ = folder;
+    return true;
+}
+
 const SpriteSheet* SpriteLibrary::find(std::string_view name) const {
-    auto it = sheets_.find(name);
-    return it == sheets_.end() ? nullptr : &it->second;
+    if (auto it = sheets_.find(name); it != sheets_.end()) return &it->second;
+    // Only a plain name can lead to a file: data never forms a path.
+    if (folder_.empty() || failed_.count(name) || !isIdentifier(name)) return nullptr;
+    const std::string stem(name);
+    const std::filesystem::path path = std::filesystem::path(folder_) / (stem + ".sprite");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        failed_.emplace(stem, "");
+        return nullptr;
+    }
+    std::string error;
+    auto sheet = loadSpriteSheet(path.string(), error);
+    if (sheet && sheet->name != stem)
+        error = path.string() + ":1: sprite is named '" + sheet->name + "' but the file is '" + stem + ".sprite'";
+    if (!sheet || !error.empty()) {
+        failed_.emplace(stem, error);
+        return nullptr;
+    }
+    return &sheets_.emplace(stem, std::move(*sheet)).first->second;
+}
+
+std::string SpriteLibrary::loadError(std::string_view name) const {
+    auto it = failed_.find(name);
+    return it == failed_.end() ? std::string() : it->second;
+}
+
+std::string SpriteLibrary::missing(std::string_view name) const {
+    const std::string why = loadError(name);
+    if (why.empty()) return "no sprite sheet named '" + std::string(name) + "'";
+    return "sprite sheet '" + std::string(name) + "' cannot be read: " + why;
 }
 
 std::vector<std::string> SpriteLibrary::names() const {
-    std::vector<std::string> out;
-    out.reserve(sheets_.size());
-    for (const auto& [n, s] : sheets_) out.push_back(n);
-    return out;
+    std::set<std::string> all;
+    for (const auto& [n, s] : sheets_) all.insert(n);
+    if (!folder_.empty()) {
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(folder_, ec))
+            if (e.path().extension() == ".sprite" && isIdentifier(e.path().stem().string()))
+                all.insert(e.path().stem().string());
+    }
+    return {all.begin(), all.end()};
 }
 
 }  // namespace gr

@@ -55,22 +55,37 @@ std::optional<SpriteSheet> parseSpriteSheet(std::string_view text, const std::st
 /// Reads and parses one .sprite file; errors as parseSpriteSheet (or a read error naming the path).
 std::optional<SpriteSheet> loadSpriteSheet(const std::string& path, std::string& error);
 
-/// Every sprite sheet of one folder, loaded once and found by name. Owned by whoever loads the game's
-/// content (one per process is enough); read-only after loadFolder.
+/// The sprite sheets of one folder, found by name. Owned by whoever loads the game's content (one per
+/// process is enough). Game thread only.
 class SpriteLibrary {
 public:
     /// Loads every *.sprite file directly in `folder`. A sheet's name must equal its file name without
     /// the extension, so a name always leads to one file. Stops at the first bad file and returns
     /// false with `error` naming it; sheets loaded before stay available.
     bool loadFolder(const std::string& folder, std::string& error);
-    /// The sheet named `name`, or nullptr. Pointers stay valid until the library is destroyed.
+    /// Reads sheets from `folder` as they are first asked for, so a scene pays only for the sheets
+    /// it uses (a city backdrop is never read in the desert). False, with `error`, when the folder
+    /// cannot be listed. Sheets loaded before stay available.
+    bool openFolder(const std::string& folder, std::string& error);
+    /// The sheet named `name`, or nullptr; with an opened folder the sheet is read on first use
+    /// (loadError() tells why one could not be). Pointers stay valid until the library is destroyed.
     const SpriteSheet* find(std::string_view name) const;
-    /// All sheet names, sorted.
+    /// Why the sheet `name` of an opened folder could not be read ("file:line: message"); empty
+    /// when it loaded, has no file, or was not asked for.
+    std::string loadError(std::string_view name) const;
+    /// For error lines about a sheet find() did not give: "no sprite sheet named 'x'", or the
+    /// reason its file could not be read.
+    std::string missing(std::string_view name) const;
+    /// All sheet names, sorted: those loaded, and those an opened folder has files for.
     std::vector<std::string> names() const;
+    /// The number of sheets loaded so far.
     size_t size() const { return sheets_.size(); }
 
 private:
-    std::map<std::string, SpriteSheet, std::less<>> sheets_;
+    // Lazily filled by find() for an opened folder.
+    mutable std::map<std::string, SpriteSheet, std::less<>> sheets_;
+    mutable std::map<std::string, std::string, std::less<>> failed_;  // name -> why it is missing
+    std::string folder_;
 };
 
 }  // namespace gr

@@ -160,7 +160,7 @@ bool Tilemap::checkFields(std::string& error) const {
         return true;
     }
     const SpriteSheet* sheet = spriteLibrary().find(tileset_.value);
-    if (!sheet) { error = "field 'tileset': no sprite sheet named '" + tileset_.value + "'"; return false; }
+    if (!sheet) { error = "field 'tileset': " + spriteLibrary().missing(tileset_.value); return false; }
     for (const auto& [c, kind] : legend_.value.kinds) {
         const std::string& f = kind.autoTile ? std::string("fill") : kind.frame;
         if (!sheet->frame(f)) {
@@ -240,8 +240,8 @@ void Tilemap::draw(RenderBackend& backend, const WorldView& view) const {
     if (!sheet) {
         if (!reported_) {
             reported_ = true;
-            Engine::current().trace().error("Tilemap on '" + object().name + "': no sprite sheet named '" +
-                                            tileset_.value + "'");
+            Engine::current().trace().error("Tilemap on '" + object().name + "': " +
+                                            spriteLibrary().missing(tileset_.value));
         }
         return;
     }
