@@ -7,7 +7,7 @@ namespace gr {
 bool LoadContext::resolveDeferred(std::string& error) {
     // Resolution may queue more work (rare); index loop.
     for (size_t i = 0; i < deferred_.size(); ++i) {
-        auto d = deferred_[i];
+        Deferred d = std::move(deferred_[i]);  // the call may queue more and move the list
         SceneObject* saved = scope;
         scope = d.scope;
         std::string err;

@@ -131,57 +131,58 @@ SceneObject* SceneBuilder::build(const nlohmann::json& entry, SceneObject* paren
 }
 
 bool SceneBuilder::applyObjectKeys(SceneObject& o, const nlohmann::json& entry, bool instance, std::string& error) {
-    const std::string label = objectLabel(o);
+    // Only an error needs the object's path.
+    auto label = [&] { return objectLabel(o); };
     for (auto& [k, v] : entry.items()) {
         (void)v;
         if (!kObjectKeys.count(k)) {
-            error = label + ": unknown key '" + k + "'";
+            error = label() + ": unknown key '" + k + "'";
             return false;
         }
     }
     std::string e;
     if (instance && entry.contains("name")) {
-        if (!entry["name"].is_string()) { error = label + ": \"name\" must be a string"; return false; }
+        if (!entry["name"].is_string()) { error = label() + ": \"name\" must be a string"; return false; }
         o.name = entry["name"].get<std::string>();
     }
     if (entry.contains("tag")) {
-        if (!entry["tag"].is_string()) { error = label + ": field 'tag': expected a string"; return false; }
+        if (!entry["tag"].is_string()) { error = label() + ": field 'tag': expected a string"; return false; }
         o.tag = entry["tag"].get<std::string>();
     }
     if (entry.contains("layer")) {
         const auto& l = entry["layer"];
         if (!l.is_number_integer() || l.get<int>() < 0 || l.get<int>() > 31) {
-            error = label + ": field 'layer': expected an integer 0..31";
+            error = label() + ": field 'layer': expected an integer 0..31";
             return false;
         }
         o.layer = l.get<int>();
     }
     if (entry.contains("position")) {
         float f[3] = {0, 0, 0};
-        if (!readFloats(entry["position"], f, 2, 3, e)) { error = label + ": field 'position': " + e; return false; }
+        if (!readFloats(entry["position"], f, 2, 3, e)) { error = label() + ": field 'position': " + e; return false; }
         o.transform().setLocalPosition({f[0], f[1], f[2]});
     }
     if (entry.contains("rotation")) {
         Quat q;
-        if (!readRotation(entry["rotation"], q, e)) { error = label + ": field 'rotation': " + e; return false; }
+        if (!readRotation(entry["rotation"], q, e)) { error = label() + ": field 'rotation': " + e; return false; }
         o.transform().setLocalRotation(q);
     }
     if (entry.contains("scale")) {
         Vec3 s;
-        if (!readScale(entry["scale"], s, e)) { error = label + ": field 'scale': " + e; return false; }
+        if (!readScale(entry["scale"], s, e)) { error = label() + ": field 'scale': " + e; return false; }
         o.transform().setLocalScale(s);
     }
     if (entry.contains("active")) {
-        if (!entry["active"].is_boolean()) { error = label + ": field 'active': expected true or false"; return false; }
+        if (!entry["active"].is_boolean()) { error = label() + ": field 'active': expected true or false"; return false; }
         o.setActive(entry["active"].get<bool>());
     }
     if (entry.contains("components")) {
-        if (!entry["components"].is_array()) { error = label + ": \"components\" must be an array"; return false; }
+        if (!entry["components"].is_array()) { error = label() + ": \"components\" must be an array"; return false; }
         for (const auto& c : entry["components"])
             if (!buildComponent(o, c, error)) return false;
     }
     if (entry.contains("children")) {
-        if (!entry["children"].is_array()) { error = label + ": \"children\" must be an array"; return false; }
+        if (!entry["children"].is_array()) { error = label() + ": \"children\" must be an array"; return false; }
         for (const auto& c : entry["children"])
             if (!build(c, &o, error)) return false;
     }
@@ -190,15 +191,16 @@ bool SceneBuilder::applyObjectKeys(SceneObject& o, const nlohmann::json& entry, 
 }
 
 bool SceneBuilder::buildComponent(SceneObject& o, const nlohmann::json& entry, std::string& error) {
-    const std::string label = objectLabel(o);
+    // Only an error needs the object's path.
+    auto label = [&] { return objectLabel(o); };
     if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
-        error = label + ": a component needs a \"type\"";
+        error = label() + ": a component needs a \"type\"";
         return false;
     }
     std::string typeName = entry["type"].get<std::string>();
     const TypeInfo* type = Registry::instance().find(typeName);
     if (!type) {
-        error = label + ": unknown component type '" + typeName + "'";
+        error = label() + ": unknown component type '" + typeName + "'";
         return false;
     }
     Component* c = type->add(o);
