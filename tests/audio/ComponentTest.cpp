@@ -194,6 +194,14 @@ TEST_F(AudioWorld, UncapturedLoopsStartWhenRenderedAndStoppedOnesNever) {
     other->stop();
     EXPECT_FALSE(other->isPlaying());
 
+    // A one-shot sounds for its length, rendered yet or not (then as silence nobody hears).
+    other->loop = false;
+    other->play();
+    run(0.08);
+    EXPECT_TRUE(other->isPlaying());
+    run(0.05);
+    EXPECT_FALSE(other->isPlaying());
+
     ClipLibrary& clips = engine_->system<AudioSystem>().clips();
     for (int i = 0; i < 2000 && !(clips.ready("tone5k") && clips.ready("blip")); ++i) usleep(1000);
     ASSERT_TRUE(clips.ready("tone5k") && clips.ready("blip"));

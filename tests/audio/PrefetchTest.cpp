@@ -2,6 +2,7 @@
 // definition is still reported when the clip is asked for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -67,6 +68,30 @@ TEST_F(Prefetch, ALibraryGoneBeforeItsWorkerFinishesStopsCleanly) {
     std::string e;
     EXPECT_TRUE(lib.get("beep", e)) << e;
     EXPECT_TRUE(lib.get("loop", e)) << e;
+}
+
+// A request checks the definition at once, with get()'s errors, and knows the clip's length before
+// its samples exist: the silent stand-in a run nobody hears plays is exactly as long.
+TEST_F(Prefetch, RequestsCheckAtOnceAndKnowTheLengthAhead) {
+    ClipLibrary lib(dir);
+    std::string e;
+    EXPECT_FALSE(lib.request("broken", e));
+    EXPECT_NE(e.find("music/broken.json"), std::string::npos) << e;
+    EXPECT_FALSE(lib.request("../sounds/beep", e));
+    EXPECT_EQ(lib.silentStandIn("broken"), nullptr);
+    EXPECT_EQ(lib.silentStandIn("beep"), nullptr) << "never requested";
+
+    for (const char* name : {"beep", "loop"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(lib.request(name, e)) << e;
+        auto standIn = lib.silentStandIn(name);
+        auto real = lib.get(name, e);
+        ASSERT_TRUE(standIn && real) << e;
+        EXPECT_EQ(standIn->channels, real->channels);
+        EXPECT_EQ(standIn->frames(), real->frames());
+        EXPECT_TRUE(std::all_of(standIn->samples.begin(), standIn->samples.end(), [](float v) { return v == 0.0f; }));
+        EXPECT_EQ(lib.ready(name), real) << "taken by get, so ready";
+    }
 }
 
 }  // namespace

@@ -59,6 +59,14 @@ void AudioSource::play() {
     stop();
     AudioSystem& audio = Engine::current().system<AudioSystem>();
     if (!clip.clip) clip.clip = audio.clips().ready(clip.name);
+    if (!clip.clip && !loop && !audio.heard()) {
+        // Nobody listens: silence of the clip's length keeps isPlaying() as it would be, and the
+        // real samples are taken by a later play once they are there.
+        if (auto standIn = audio.clips().silentStandIn(clip.name)) {
+            startVoice(standIn);
+            return;
+        }
+    }
     if (!clip.clip && (!loop || !audio.loopsMayStartLate())) {
         // A one-shot is short to render and its length is what isPlaying() reports, so it is
         // had now: the same replay then reads the same thing however busy the worker is.
@@ -74,10 +82,10 @@ void AudioSource::play() {
         audio.waitForClip(*this);
         return;
     }
-    startVoice();
+    startVoice(clip.clip);
 }
 
-void AudioSource::startVoice() {
+void AudioSource::startVoice(const std::shared_ptr<const AudioClip>& samples) {
     waiting_ = false;
     Mixer& m = mixer();
     PlayParams p;
@@ -88,7 +96,7 @@ void AudioSource::startVoice() {
         p.lowPass = true;
         p.lowPassCutoff = f->cutoffFrequency();
     }
-    voice_ = m.play(clip.clip, p);
+    voice_ = m.play(samples, p);
 }
 
 bool AudioSource::startIfRendered() {
@@ -99,7 +107,7 @@ bool AudioSource::startIfRendered() {
     }
     clip.clip = Engine::current().system<AudioSystem>().clips().ready(clip.name);
     if (!clip.clip) return true;
-    startVoice();
+    startVoice(clip.clip);
     return false;
 }
 

@@ -56,7 +56,7 @@ public:
     bool startIfRendered();
 
 private:
-    void startVoice();
+    void startVoice(const std::shared_ptr<const AudioClip>& samples);
 
     float volume_ = 1.0f;
     VoiceId voice_ = kNoVoice;

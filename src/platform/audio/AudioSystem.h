@@ -35,6 +35,10 @@ public:
     /// while the mixer's output is captured: every run of a replay must then capture the same
     /// samples, whatever the worker's speed.
     bool loopsMayStartLate() const { return !device_.capturing(); }
+    /// Whether anything hears the mixer: an open sound card or a capture. When nothing does, a
+    /// one-shot still being rendered plays a silent stand-in of its length instead of being
+    /// rendered in the middle of the frame.
+    bool heard() const { return device_.isOpen() || device_.capturing(); }
 
 private:
     std::vector<Ref<AudioSource>> waiting_;

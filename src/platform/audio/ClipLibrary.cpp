@@ -79,12 +79,27 @@ bool ClipLibrary::request(const std::string& name, std::string& error) {
     std::filesystem::path file;
     std::string shown;
     if (!locate(dataDir_, name, kind, file, shown, error)) return false;
-    if (!checkDefinitionFile(kind, file.string(), error)) {
+    std::size_t frames = 0;
+    if (!checkDefinitionFile(kind, file.string(), error, &frames)) {
         relabel(error, file, shown);
         return false;
     }
+    shapes_[name] = Shape{kind == ClipKind::Music ? 2 : 1, frames};
     prefetch({name});
     return true;
+}
+
+std::shared_ptr<const AudioClip> ClipLibrary::silentStandIn(const std::string& name) {
+    auto shape = shapes_.find(name);
+    if (shape == shapes_.end()) return nullptr;
+    auto& clip = standIns_[name];
+    if (!clip) {
+        auto silent = std::make_shared<AudioClip>();
+        silent->channels = shape->second.channels;
+        silent->samples.assign(shape->second.frames * static_cast<std::size_t>(shape->second.channels), 0.0f);
+        clip = std::move(silent);
+    }
+    return clip;
 }
 
 ClipLibrary::Lane& ClipLibrary::laneFor(const std::string& name) {

@@ -40,6 +40,9 @@ public:
     bool request(const std::string& name, std::string& error);
     /// The clip if it is rendered by now, else null; never waits.
     std::shared_ptr<const AudioClip> ready(const std::string& name);
+    /// Silence as long as the requested clip will be (null for a name never requested): what a
+    /// run nobody hears plays in its place, so the voice ends when the real one would.
+    std::shared_ptr<const AudioClip> silentStandIn(const std::string& name);
     /// Every clip name of the data folder: the sounds, then the music loops, each sorted.
     std::vector<std::string> names() const;
     /// Whether a name may name a clip: letters, digits, '_' and '-' only, so data never forms a path.
@@ -61,8 +64,14 @@ private:
     void enqueue(const std::string& name);  // mutex_ held
     void work(Lane& lane);
 
+    struct Shape {
+        int channels;
+        std::size_t frames;
+    };
     std::filesystem::path dataDir_;
     std::map<std::string, std::shared_ptr<const AudioClip>> cache_;
+    std::map<std::string, Shape> shapes_;  // of every requested clip, known from its check
+    std::map<std::string, std::shared_ptr<const AudioClip>> standIns_;
 
     // Shared with the prefetch worker, guarded by mutex_.
     std::mutex mutex_;

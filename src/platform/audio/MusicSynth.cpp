@@ -189,7 +189,7 @@ struct Tap {
 
 }  // namespace
 
-std::shared_ptr<AudioClip> renderMusic(const nlohmann::json& root, Diag& diag, bool checkOnly) {
+std::shared_ptr<AudioClip> renderMusic(const nlohmann::json& root, Diag& diag, std::size_t* checkedFrames) {
     Fields top(root, "", diag);
     if (!top.valid()) return nullptr;
     float tempo = 0.0f, swing = 0.0f, echoBeats = 0.75f, echoFeedback = 0.35f;
@@ -281,7 +281,10 @@ std::shared_ptr<AudioClip> renderMusic(const nlohmann::json& root, Diag& diag, b
 
     auto clip = std::make_shared<AudioClip>();
     clip->channels = 2;
-    if (checkOnly) return clip;
+    if (checkedFrames) {
+        *checkedFrames = len;
+        return clip;
+    }
     clip->samples.assign(len * 2, 0.0f);
     std::vector<float> mono(2 * len);  // the track, then a copy of it (for the echo)
     const auto echoFrames = static_cast<std::size_t>(std::llround(echoBeats * 60.0 / tempo * kSampleRate));

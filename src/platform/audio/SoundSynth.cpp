@@ -13,7 +13,7 @@ namespace {
 constexpr float kMaxSoundSeconds = 20.0f;
 }
 
-std::shared_ptr<AudioClip> renderSound(const nlohmann::json& root, Diag& diag, bool checkOnly) {
+std::shared_ptr<AudioClip> renderSound(const nlohmann::json& root, Diag& diag, std::size_t* checkedFrames) {
     Fields top(root, "", diag);
     if (!top.valid()) return nullptr;
     Level level;
@@ -51,8 +51,12 @@ std::shared_ptr<AudioClip> renderSound(const nlohmann::json& root, Diag& diag, b
 
     auto clip = std::make_shared<AudioClip>();
     clip->channels = 1;
-    if (checkOnly) return clip;
-    clip->samples.assign(std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(duration * kSampleRate))), 0.0f);
+    const std::size_t frames = std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(duration * kSampleRate)));
+    if (checkedFrames) {
+        *checkedFrames = frames;
+        return clip;
+    }
+    clip->samples.assign(frames, 0.0f);
     for (const Layer& layer : parsed) {
         const auto start = static_cast<std::size_t>(std::lround(layer.start * kSampleRate));
         addTone(layer.tone, layer.gate, 1.0f, clip->samples.data(), clip->samples.size(), start, false, 0);

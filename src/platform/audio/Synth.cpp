@@ -35,7 +35,7 @@ void applyLevel(const Level& level, std::vector<float>& samples) {
 namespace {
 
 std::shared_ptr<const AudioClip> run(ClipKind kind, const std::string& jsonText, const std::string& file,
-                                     std::string& error, bool checkOnly) {
+                                     std::string& error, std::size_t* checkedFrames) {
     synth::Diag diag(file);
     nlohmann::json root;
     try {
@@ -47,8 +47,8 @@ std::shared_ptr<const AudioClip> run(ClipKind kind, const std::string& jsonText,
         error = file + ": not valid JSON: " + what;
         return nullptr;
     }
-    std::shared_ptr<AudioClip> clip = kind == ClipKind::Sound ? synth::renderSound(root, diag, checkOnly)
-                                                              : synth::renderMusic(root, diag, checkOnly);
+    std::shared_ptr<AudioClip> clip = kind == ClipKind::Sound ? synth::renderSound(root, diag, checkedFrames)
+                                                              : synth::renderMusic(root, diag, checkedFrames);
     if (!diag.ok() || !clip) {
         error = diag.ok() ? file + ": could not be rendered" : diag.error();
         return nullptr;
@@ -56,7 +56,8 @@ std::shared_ptr<const AudioClip> run(ClipKind kind, const std::string& jsonText,
     return clip;
 }
 
-std::shared_ptr<const AudioClip> runFile(ClipKind kind, const std::string& path, std::string& error, bool checkOnly) {
+std::shared_ptr<const AudioClip> runFile(ClipKind kind, const std::string& path, std::string& error,
+                                         std::size_t* checkedFrames) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": cannot be read";
@@ -64,22 +65,25 @@ std::shared_ptr<const AudioClip> runFile(ClipKind kind, const std::string& path,
     }
     std::ostringstream text;
     text << in.rdbuf();
-    return run(kind, text.str(), path, error, checkOnly);
+    return run(kind, text.str(), path, error, checkedFrames);
 }
 
 }  // namespace
 
 std::shared_ptr<const AudioClip> synthesize(ClipKind kind, const std::string& jsonText, const std::string& file,
                                             std::string& error) {
-    return run(kind, jsonText, file, error, false);
+    return run(kind, jsonText, file, error, nullptr);
 }
 
 std::shared_ptr<const AudioClip> synthesizeFile(ClipKind kind, const std::string& path, std::string& error) {
-    return runFile(kind, path, error, false);
+    return runFile(kind, path, error, nullptr);
 }
 
-bool checkDefinitionFile(ClipKind kind, const std::string& path, std::string& error) {
-    return runFile(kind, path, error, true) != nullptr;
+bool checkDefinitionFile(ClipKind kind, const std::string& path, std::string& error, std::size_t* frames) {
+    std::size_t n = 0;
+    if (!runFile(kind, path, error, &n)) return false;
+    if (frames) *frames = n;
+    return true;
 }
 
 }  // namespace gr

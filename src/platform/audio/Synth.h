@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -22,7 +23,8 @@ std::shared_ptr<const AudioClip> synthesize(ClipKind kind, const std::string& js
 std::shared_ptr<const AudioClip> synthesizeFile(ClipKind kind, const std::string& path, std::string& error);
 
 /// Reads and checks the definition at `path` as synthesizeFile does, with the same errors, but
-/// renders nothing: a fraction of a millisecond where rendering a music loop takes tens.
-bool checkDefinitionFile(ClipKind kind, const std::string& path, std::string& error);
+/// renders nothing: a fraction of a millisecond where rendering a music loop takes tens. The
+/// length the clip will have, in frames, goes to `frames` when given.
+bool checkDefinitionFile(ClipKind kind, const std::string& path, std::string& error, std::size_t* frames = nullptr);
 
 }  // namespace gr

@@ -9,11 +9,11 @@
 namespace gr::synth {
 
 /// Renders a parsed sound definition (top-level object) into a mono clip; null on bad data.
-/// With `checkOnly` the definition is read and checked but nothing is rendered: the clip comes
-/// back with its channel count and no samples.
-std::shared_ptr<AudioClip> renderSound(const nlohmann::json& root, Diag& diag, bool checkOnly = false);
-/// Renders a parsed music definition into a stereo loop; null on bad data. `checkOnly` as above.
-std::shared_ptr<AudioClip> renderMusic(const nlohmann::json& root, Diag& diag, bool checkOnly = false);
+/// With `checkedFrames` the definition is only read and checked: the length it would have goes
+/// there, and the clip comes back with its channel count and no samples.
+std::shared_ptr<AudioClip> renderSound(const nlohmann::json& root, Diag& diag, std::size_t* checkedFrames = nullptr);
+/// Renders a parsed music definition into a stereo loop; null on bad data. `checkedFrames` as above.
+std::shared_ptr<AudioClip> renderMusic(const nlohmann::json& root, Diag& diag, std::size_t* checkedFrames = nullptr);
 
 /// Reads the optional top-level "volume" (linear gain) or "peak" (normalize to this level in
 /// dBFS); only one of them may be given.
