@@ -164,15 +164,7 @@ void BuildStageScript::placeFirstPortal() {
         destroy(pair);
         successPortalBuild = false;
     } else {
-        pair->setParent(buildObjectsParent.get());
-        portal->setParent(pair);
-        const Vec3 at = portal->transform().position();
-        roundPosY = cellCentre(at.y);
-        roundPosX = cellCentre(at.x);
-        const Vec3 cell{roundPosX, roundPosY, kBuildZ};
-        portal->transform().setPosition(cell);
-
-        builderCheck.push_back(cell);
+        const Vec3 cell = seatPortal(portal, pair);
         bool listed = true;
         if (occupiedAt(cell) >= 0) {
             destroy(portal);
@@ -211,6 +203,18 @@ void BuildStageScript::placeFirstPortal() {
     }
 }
 
+Vec3 BuildStageScript::seatPortal(SceneObject* portal, SceneObject* pair) {
+    pair->setParent(buildObjectsParent.get());
+    portal->setParent(pair);
+    const Vec3 at = portal->transform().position();
+    roundPosY = cellCentre(at.y);
+    roundPosX = cellCentre(at.x);
+    const Vec3 cell{roundPosX, roundPosY, kBuildZ};
+    portal->transform().setPosition(cell);
+    builderCheck.push_back(cell);
+    return cell;
+}
+
 void BuildStageScript::placeSecondPortal() {
     successPortalBuild = true;
     playSound(clickSound);
@@ -229,15 +233,7 @@ void BuildStageScript::placeSecondPortal() {
         }
         portalsDestroyed = true;
     } else {
-        pair->setParent(buildObjectsParent.get());
-        portal->setParent(pair);
-        const Vec3 at = portal->transform().position();
-        roundPosY = cellCentre(at.y);
-        roundPosX = cellCentre(at.x);
-        const Vec3 cell{roundPosX, roundPosY, kBuildZ};
-        portal->transform().setPosition(cell);
-
-        builderCheck.push_back(cell);
+        const Vec3 cell = seatPortal(portal, pair);
         if (occupiedAt(cell) >= 0) {
             destroy(pair);  // with both portals
             builderCheck.erase(builderCheck.begin() + (CheckCounter - 1));  // the first portal's entry

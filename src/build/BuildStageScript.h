@@ -155,6 +155,9 @@ private:
                      const Ref<Text>& counterText, const Ref<SceneObject>& indicator, Ref<SceneObject>& created);
     void placeFirstPortal();
     void placeSecondPortal();
+    /// Hangs a new portal under its pair (and the pair under the build), moves it to the centre of
+    /// its cell and lists that cell; returns the cell.
+    Vec3 seatPortal(SceneObject* portal, SceneObject* pair);
     void endPortalPlacing();
     /// Index of the first earlier entry (from `i` up to CheckCounter - 1) on the same cell, or -1.
     int occupiedAt(Vec3 cell) const;
