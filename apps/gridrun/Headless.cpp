@@ -45,6 +45,7 @@ int runHeadless(const Options& opt, const std::filesystem::path& dataDir) {
     config.dataDir = dataDir;
     config.headless = true;
     Engine engine(config);
+    if (opt.width > 0) engine.screen() = Screen{opt.width, opt.height};
     // A headless run never touches the player's own store unless asked to.
     if (!opt.prefs.empty()) engine.setPrefs(std::make_unique<Prefs>(opt.prefs));
     if (opt.trace) engine.trace().setSink(printTrace);

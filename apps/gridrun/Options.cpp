@@ -1,6 +1,7 @@
 #include "Options.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -8,13 +9,15 @@ namespace gr::app {
 
 const char* usage() {
     return "usage: gridrun [--data DIR] [--prefs FILE] [--scene NAME]\n"
-           "       gridrun --headless --replay FILE [--prefs FILE] [--trace] [--screenshot OUT.png --at SECONDS]\n"
+           "       gridrun --headless --replay FILE [--prefs FILE] [--trace] [--size WxH]\n"
+           "               [--screenshot OUT.png --at SECONDS]\n"
            "  --data DIR       game data folder (default: the data folder next to the program)\n"
            "  --prefs FILE     preferences store (default: $GRIDRUN_PREFS, else the user's data folder;\n"
            "                   headless runs without --prefs use a fresh store in memory)\n"
            "  --replay FILE    run a replay (docs/replays.md) and exit 0 when every expectation holds\n"
            "  --trace          print notable events as JSON lines\n"
-           "  --screenshot OUT --at SECONDS   write what a player sees at that moment as a PNG\n";
+           "  --screenshot OUT --at SECONDS   write what a player sees at that moment as a PNG\n"
+           "  --size WxH       headless screen size in pixels (default 1200x540), e.g. 1920x1080 for 16:9\n";
 }
 
 bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
@@ -42,6 +45,19 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
                 error = "--at needs a number of seconds";
                 return false;
             }
+        } else if (a == "--size") {
+            std::string v;
+            if (!value(v)) return false;
+            // Between a phone's 320 px and a 4K screen on either side, so the frame stays drawable.
+            int w = 0, h = 0;
+            char x = 0, rest = 0;
+            if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x' || w < 320 || h < 240 ||
+                w > 4096 || h > 4096) {
+                error = "--size needs WIDTHxHEIGHT in pixels, 320x240 to 4096x4096 (e.g. 1920x1080)";
+                return false;
+            }
+            o.width = w;
+            o.height = h;
         } else {
             error = "unknown option " + std::string(a);
             return false;
@@ -49,6 +65,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     }
     if (o.headless && o.replay.empty()) { error = "--headless needs --replay FILE"; return false; }
     if (!o.screenshot.empty() && o.screenshotAt < 0) { error = "--screenshot needs --at SECONDS"; return false; }
+    if (o.width > 0 && !o.headless) { error = "--size is for --headless runs (a window is sized by the player)"; return false; }
     return true;
 }
 

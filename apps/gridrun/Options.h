@@ -15,6 +15,8 @@ struct Options {
     std::string screenshot;
     double screenshotAt = -1;
     std::string scene;  ///< start in this scene instead of the first of the build order
+    int width = 0;      ///< --size: the headless screen in pixels (0: the engine's default)
+    int height = 0;
 };
 
 /// Parses argv; false with `error` on an unknown or incomplete option.

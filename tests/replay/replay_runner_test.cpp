@@ -105,3 +105,31 @@ TEST_F(ReplayRunner, BadReplaysAndUnknownScenesAreRefused) {
         EXPECT_NE(r.out.find(c.message), std::string::npos) << c.json << "\n" << r.out;
     }
 }
+
+// Level designers look at other screen shapes with --size; the PNG header tells what was drawn.
+TEST_F(ReplayRunner, SizeSetsTheHeadlessScreenAndBadSizesAreRefused) {
+    auto pngSize = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        unsigned char h[24] = {};
+        in.read(reinterpret_cast<char*>(h), sizeof h);
+        auto be = [&](int at) { return int(h[at]) << 24 | int(h[at + 1]) << 16 | int(h[at + 2]) << 8 | int(h[at + 3]); };
+        return std::pair<int, int>(be(16), be(20));
+    };
+    const std::string r = R"({"steps": [{"at": 0.2, "expect": {"scene": "Counter"}}]})";
+    const fs::path shot = dir / "shot.png";
+    struct Case { std::string size; std::pair<int, int> expected; };
+    for (const Case& c : {Case{"", {1200, 540}}, Case{"--size 1920x1080", {1920, 1080}}, Case{"--size 2560x1080", {2560, 1080}}}) {
+        fs::remove(shot);
+        Outcome o = replay(r, c.size + " --screenshot " + shot.string() + " --at 0.1");
+        ASSERT_EQ(o.exitCode, 0) << c.size << "\n" << o.out;
+        EXPECT_EQ(pngSize(shot), c.expected) << c.size;
+    }
+    for (const char* bad : {"--size 100x100", "--size 1920", "--size 1920x1080x3", "--size 1920X1080", "--size"}) {
+        Outcome o = replay(r, bad);
+        EXPECT_EQ(o.exitCode, 2) << bad << "\n" << o.out;
+        EXPECT_NE(o.out.find("gridrun: --size needs"), std::string::npos) << bad << "\n" << o.out;
+    }
+    Outcome windowed = runGridrun("--size 1920x1080");
+    EXPECT_NE(windowed.exitCode, 0);
+    EXPECT_NE(windowed.out.find("--size is for --headless runs"), std::string::npos) << windowed.out;
+}
