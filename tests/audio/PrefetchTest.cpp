@@ -80,6 +80,13 @@ TEST_F(Prefetch, RequestsCheckAtOnceAndKnowTheLengthAhead) {
     EXPECT_FALSE(lib.request("../sounds/beep", e));
     EXPECT_EQ(lib.silentStandIn("broken"), nullptr);
     EXPECT_EQ(lib.silentStandIn("beep"), nullptr) << "never requested";
+    // A clip already on its way (the window prefetches everything) is still checked when a scene
+    // names it.
+    ClipLibrary prefetched(dir);
+    prefetched.prefetch({"broken"});
+    e.clear();
+    EXPECT_FALSE(prefetched.request("broken", e));
+    EXPECT_NE(e.find("music/broken.json"), std::string::npos) << e;
 
     for (const char* name : {"beep", "loop"}) {
         SCOPED_TRACE(name);

@@ -70,11 +70,9 @@ ClipLibrary::Rendered ClipLibrary::render(const std::filesystem::path& dataDir, 
 }
 
 bool ClipLibrary::request(const std::string& name, std::string& error) {
-    if (cache_.count(name)) return true;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (pending_.count(name) || ready_.count(name)) return true;
-    }
+    // Checked once per name, even when a prefetch has the clip on its way: a bad definition must
+    // fail the scene that names it however the clip got queued.
+    if (shapes_.count(name)) return true;
     ClipKind kind;
     std::filesystem::path file;
     std::string shown;
@@ -110,8 +108,7 @@ ClipLibrary::Lane& ClipLibrary::laneFor(const std::string& name) {
     return kind == ClipKind::Music ? music_ : sounds_;
 }
 
-void ClipLibrary::enqueue(const std::string& name) {
-    Lane& lane = laneFor(name);
+void ClipLibrary::enqueue(const std::string& name, Lane& lane) {
     lane.queue.push_back(name);
     pending_.insert(name);
     if (!lane.worker.joinable()) lane.worker = std::thread([this, &lane] { work(lane); });
@@ -160,10 +157,14 @@ std::shared_ptr<const AudioClip> ClipLibrary::get(const std::string& name, std::
 }
 
 void ClipLibrary::prefetch(const std::vector<std::string>& names) {
+    // Which worker takes a clip is settled before the lock: it looks at the data folder.
+    std::vector<std::pair<const std::string*, Lane*>> wanted;
+    for (const auto& n : names)
+        if (!cache_.count(n)) wanted.emplace_back(&n, &laneFor(n));
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        for (const auto& n : names)
-            if (!cache_.count(n) && !pending_.count(n) && !ready_.count(n)) enqueue(n);
+        for (const auto& [n, lane] : wanted)
+            if (!pending_.count(*n) && !ready_.count(*n)) enqueue(*n, *lane);
     }
     queued_.notify_all();
 }

@@ -36,7 +36,7 @@ public:
     void prefetch(const std::vector<std::string>& names);
     /// Checks the definition now (so a bad name or field is refused here, with get()'s errors)
     /// and has the worker render it, so the caller does not wait for the samples. False with
-    /// `error` set when the clip cannot be had. Cheap for a clip already cached or on its way.
+    /// `error` set when the clip cannot be had. Each name is checked once; later calls are cheap.
     bool request(const std::string& name, std::string& error);
     /// The clip if it is rendered by now, else null; never waits.
     std::shared_ptr<const AudioClip> ready(const std::string& name);
@@ -61,7 +61,7 @@ private:
     };
     static Rendered render(const std::filesystem::path& dataDir, const std::string& name);
     Lane& laneFor(const std::string& name);
-    void enqueue(const std::string& name);  // mutex_ held
+    void enqueue(const std::string& name, Lane& lane);  // mutex_ held
     void work(Lane& lane);
 
     struct Shape {
