@@ -41,20 +41,19 @@ bool shapeOverlapsBox(const b2Fixture& f, const b2PolygonShape& box) {
     return false;
 }
 
-class BoxQuery : public b2QueryCallback {
+// Collects, once each, the colliders on the mask's layers whose fixture passes `hits`.
+template <class Hits>
+class ShapeQuery : public b2QueryCallback {
 public:
-    BoxQuery(Vec2 lo, Vec2 hi, uint32_t mask, uint64_t stamp, std::vector<Collider2D*>& out, bool firstOnly)
-        : lo_(lo), hi_(hi), mask_(mask), stamp_(stamp), out_(out), firstOnly_(firstOnly) {
-        box_.SetAsBox(std::max((hi.x - lo.x) * 0.5f, 0.0f), std::max((hi.y - lo.y) * 0.5f, 0.0f),
-                      {(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f}, 0);
-    }
+    ShapeQuery(Hits hits, uint32_t mask, uint64_t stamp, std::vector<Collider2D*>& out, bool firstOnly)
+        : hits_(hits), mask_(mask), stamp_(stamp), out_(out), firstOnly_(firstOnly) {}
     // Box2D reports every fixture whose fattened box overlaps, whatever its filter: the layer and
     // the exact shape are tested here.
     bool ReportFixture(b2Fixture* f) override {
         Collider2D* c = colliderOf(f);
         if (!c || !PhysicsWorld::Impl::takeForQuery(*c, stamp_, mask_)) return true;
         // Tilemaps are tested on their cells (their outlines have no inside for Box2D to find).
-        if (f->GetType() == b2Shape::e_chain || !shapeOverlapsBox(*f, box_)) return true;
+        if (f->GetType() == b2Shape::e_chain || !hits_(*f)) return true;
         PhysicsWorld::Impl::markQueried(*c, stamp_);
         out_.push_back(c);
         ++found_;
@@ -63,32 +62,7 @@ public:
     int found() const { return found_; }
 
 private:
-    Vec2 lo_, hi_;
-    uint32_t mask_;
-    uint64_t stamp_;
-    std::vector<Collider2D*>& out_;
-    bool firstOnly_;
-    b2PolygonShape box_;
-    int found_ = 0;
-};
-
-class PointQuery : public b2QueryCallback {
-public:
-    PointQuery(Vec2 p, uint32_t mask, uint64_t stamp, std::vector<Collider2D*>& out, bool firstOnly)
-        : p_(p), mask_(mask), stamp_(stamp), out_(out), firstOnly_(firstOnly) {}
-    bool ReportFixture(b2Fixture* f) override {
-        Collider2D* c = colliderOf(f);
-        if (!c || !PhysicsWorld::Impl::takeForQuery(*c, stamp_, mask_)) return true;
-        if (f->GetType() == b2Shape::e_chain || !f->TestPoint({p_.x, p_.y})) return true;
-        PhysicsWorld::Impl::markQueried(*c, stamp_);
-        out_.push_back(c);
-        ++found_;
-        return !firstOnly_;
-    }
-    int found() const { return found_; }
-
-private:
-    Vec2 p_;
+    Hits hits_;
     uint32_t mask_;
     uint64_t stamp_;
     std::vector<Collider2D*>& out_;
@@ -127,21 +101,19 @@ bool joinedEarlier(const Collider2D* a, const Collider2D* b) {
 }
 }  // namespace
 
-int PhysicsWorld::Impl::overlapBox(Vec2 a, Vec2 b, uint32_t mask, std::vector<Collider2D*>& out, bool firstOnly) {
-    if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) return 0;
-    // Queries see objects where code has put them, also between steps.
+// The fixtures in `area` that `hitsFixture` accepts, then the tilemaps `hitsMap` accepts, in the
+// order they joined the world. Queries see objects where code has put them, also between steps.
+template <class FixtureHit, class MapHit>
+int PhysicsWorld::Impl::query(b2AABB area, uint32_t mask, std::vector<Collider2D*>& out, bool firstOnly,
+                              FixtureHit hitsFixture, MapHit hitsMap) {
     syncBeforeStep();
-    Vec2 lo{std::min(a.x, b.x), std::min(a.y, b.y)}, hi{std::max(a.x, b.x), std::max(a.y, b.y)};
     size_t start = out.size();
-    BoxQuery q(lo, hi, mask, ++queryStamp, out, firstOnly);
-    b2AABB box;
-    box.lowerBound = {lo.x - kTouch, lo.y - kTouch};
-    box.upperBound = {hi.x + kTouch, hi.y + kTouch};
-    world.QueryAABB(&q, box);
+    ShapeQuery<FixtureHit> q(hitsFixture, mask, ++queryStamp, out, firstOnly);
+    world.QueryAABB(&q, area);
     int found = q.found();
     for (TilemapCollider2D* tm : tilemaps) {
         if (firstOnly && found > 0) break;
-        if (!takeForQuery(*tm, queryStamp, mask) || !tm->overlapsBox(lo, hi)) continue;
+        if (!takeForQuery(*tm, queryStamp, mask) || !hitsMap(*tm)) continue;
         out.push_back(tm);
         ++found;
     }
@@ -149,24 +121,28 @@ int PhysicsWorld::Impl::overlapBox(Vec2 a, Vec2 b, uint32_t mask, std::vector<Co
     return found;
 }
 
+int PhysicsWorld::Impl::overlapBox(Vec2 a, Vec2 b, uint32_t mask, std::vector<Collider2D*>& out, bool firstOnly) {
+    if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) return 0;
+    Vec2 lo{std::min(a.x, b.x), std::min(a.y, b.y)}, hi{std::max(a.x, b.x), std::max(a.y, b.y)};
+    b2PolygonShape shape;
+    shape.SetAsBox(std::max((hi.x - lo.x) * 0.5f, 0.0f), std::max((hi.y - lo.y) * 0.5f, 0.0f),
+                   {(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f}, 0);
+    b2AABB area;
+    area.lowerBound = {lo.x - kTouch, lo.y - kTouch};
+    area.upperBound = {hi.x + kTouch, hi.y + kTouch};
+    return query(
+        area, mask, out, firstOnly, [&shape](const b2Fixture& f) { return shapeOverlapsBox(f, shape); },
+        [lo, hi](const TilemapCollider2D& tm) { return tm.overlapsBox(lo, hi); });
+}
+
 int PhysicsWorld::Impl::overlapPoint(Vec2 p, uint32_t mask, std::vector<Collider2D*>& out, bool firstOnly) {
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return 0;
-    syncBeforeStep();
-    size_t start = out.size();
-    PointQuery q(p, mask, ++queryStamp, out, firstOnly);
-    b2AABB box;
-    box.lowerBound = {p.x - kTouch, p.y - kTouch};
-    box.upperBound = {p.x + kTouch, p.y + kTouch};
-    world.QueryAABB(&q, box);
-    int found = q.found();
-    for (TilemapCollider2D* tm : tilemaps) {
-        if (firstOnly && found > 0) break;
-        if (!takeForQuery(*tm, queryStamp, mask) || !tm->overlapPoint(p)) continue;
-        out.push_back(tm);
-        ++found;
-    }
-    std::sort(out.begin() + static_cast<long>(start), out.end(), joinedEarlier);
-    return found;
+    b2AABB area;
+    area.lowerBound = {p.x - kTouch, p.y - kTouch};
+    area.upperBound = {p.x + kTouch, p.y + kTouch};
+    return query(
+        area, mask, out, firstOnly, [p](const b2Fixture& f) { return f.TestPoint({p.x, p.y}); },
+        [p](const TilemapCollider2D& tm) { return tm.overlapPoint(p); });
 }
 
 Collider2D* PhysicsWorld::Impl::pick(Vec2 p) {

@@ -151,6 +151,9 @@ struct PhysicsWorld::Impl {
 
     // --- the step (PhysicsStep.cpp) ---
     void step(float dt);
+    template <class FixtureHit, class MapHit>
+    int query(b2AABB area, uint32_t mask, std::vector<Collider2D*>& out, bool firstOnly, FixtureHit hitsFixture,
+              MapHit hitsMap);
     void syncBeforeStep();
     /// Layer and shape of a collider whose object code has touched.
     void checkCollider(Collider2D& c, const physics_detail::Pose& host);
