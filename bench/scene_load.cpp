@@ -66,20 +66,27 @@ void report(benchmark::State& state, const std::vector<double>& seconds) {
     state.counters["max_ms"] = percentile(ms, 100);
 }
 
+/// Loads `scene` and draws its first frame as this iteration's timed work, noted in `times`.
+/// False, with the benchmark skipped, when it does not load.
+bool timedLoad(benchmark::State& state, Drawn& d, const std::string& scene, std::vector<double>& times) {
+    std::string error;
+    double t0 = wallNow();
+    bool ok = loadAndDraw(d, scene, error);
+    double t1 = wallNow();
+    if (!ok) {
+        state.SkipWithError(error.c_str());
+        return false;
+    }
+    state.SetIterationTime(t1 - t0);
+    times.push_back(t1 - t0);
+    return true;
+}
+
 void loadCold(benchmark::State& state, const std::string& scene) {
     std::vector<double> times;
     for (auto _ : state) {
         Drawn d = makeDrawn();
-        std::string error;
-        double t0 = wallNow();
-        bool ok = loadAndDraw(d, scene, error);
-        double t1 = wallNow();
-        if (!ok) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        state.SetIterationTime(t1 - t0);
-        times.push_back(t1 - t0);
+        if (!timedLoad(state, d, scene, times)) return;
         state.counters["objects"] = static_cast<double>(d.eng->scene().objectCount());
     }
     report(state, times);
@@ -103,15 +110,7 @@ void loadFirstVisit(benchmark::State& state, const std::string& first, const std
             d.eng->frame(kFrame);
             std::this_thread::sleep_for(std::chrono::milliseconds(1000 / 60));
         }
-        double t0 = wallNow();
-        bool ok = loadAndDraw(d, scene, error);
-        double t1 = wallNow();
-        if (!ok) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        state.SetIterationTime(t1 - t0);
-        times.push_back(t1 - t0);
+        if (!timedLoad(state, d, scene, times)) return;
     }
     report(state, times);
 }
@@ -124,13 +123,8 @@ void loadWarm(benchmark::State& state, const std::string& scene) {
         return;
     }
     std::vector<double> times;
-    for (auto _ : state) {
-        double t0 = wallNow();
-        loadAndDraw(d, scene, error);
-        double t1 = wallNow();
-        state.SetIterationTime(t1 - t0);
-        times.push_back(t1 - t0);
-    }
+    for (auto _ : state)
+        if (!timedLoad(state, d, scene, times)) return;
     report(state, times);
 }
 
