@@ -11,7 +11,6 @@
 
 #include "../gridrun/DataDir.h"
 #include "SolveOptions.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/data/SceneManager.h"
 #include "platform/replay/Replay.h"
@@ -33,15 +32,6 @@ bool readJson(const std::filesystem::path& file, nlohmann::json& out, std::strin
     out = nlohmann::json::parse(ss.str(), nullptr, false);
     if (out.is_discarded()) { error = file.string() + ": broken JSON"; return false; }
     return true;
-}
-
-/// Lets every clip the level asked for finish rendering, so no worker thread holds a lock when the
-/// process is forked (a copy has no workers and must never wait for one).
-void settleClipWorkers(gr::Engine& eng) {
-    if (auto* audio = eng.findSystem<gr::AudioSystem>()) {
-        std::string ignored;
-        for (const auto& name : audio->clips().names()) audio->clips().get(name, ignored);
-    }
 }
 
 }  // namespace
@@ -87,7 +77,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    settleClipWorkers(engine);
+    // A headless engine starts no clip worker, so the forked copies below share no thread or lock.
     solver::Search solve(engine, level, search);
     if (!solve.findCells(error)) return fail(error);
     solve.run();
