@@ -34,13 +34,14 @@ bool parseStep(const nlohmann::json& j, size_t index, ReplayStep& s, std::string
     int kinds = 0;
     for (auto& [k, v] : j.items()) {
         (void)v;
-        if (k == "call" || k == "press" || k == "axis" || k == "expect" || k == "load") ++kinds;
-        else if (k != "at" && k != "object" && k != "arg" && k != "comment") {
+        if (k == "call" || k == "press" || k == "hover" || k == "axis" || k == "expect" || k == "load") ++kinds;
+        else if (k != "at" && k != "object" && k != "arg" && k != "hold" && k != "comment") {
             error = where + ": unknown key '" + k + "'";
             return false;
         }
     }
-    if (kinds != 1) { error = where + ": needs exactly one of call, press, axis, expect, load"; return false; }
+    if (kinds != 1) { error = where + ": needs exactly one of call, press, hover, axis, expect, load"; return false; }
+    if (j.contains("hold") && !j.contains("press")) { error = where + ": \"hold\" belongs to a press"; return false; }
     if (j.contains("call")) {
         s.kind = ReplayStep::Kind::Call;
         if (!j["call"].is_string()) { error = where + ": \"call\" must be \"Behaviour.Operation\""; return false; }
@@ -51,15 +52,25 @@ bool parseStep(const nlohmann::json& j, size_t index, ReplayStep& s, std::string
             if (!j["object"].is_string()) { error = where + ": \"object\" must be an object name"; return false; }
             s.object = j["object"].get<std::string>();
         }
-    } else if (j.contains("press")) {
-        s.kind = ReplayStep::Kind::Press;
-        const auto& p = j["press"];
+    } else if (j.contains("press") || j.contains("hover")) {
+        const bool press = j.contains("press");
+        s.kind = press ? ReplayStep::Kind::Press : ReplayStep::Kind::Hover;
+        const char* key = press ? "press" : "hover";
+        const auto& p = j[key];
         if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number() ||
             !std::isfinite(p[0].get<double>()) || !std::isfinite(p[1].get<double>())) {
-            error = where + ": \"press\" must be a world point [x, y]";
+            error = where + ": \"" + key + "\" must be a world point [x, y]";
             return false;
         }
         s.point = {p[0].get<float>(), p[1].get<float>()};
+        if (j.contains("hold")) {
+            const auto& h = j["hold"];
+            if (!h.is_number() || !std::isfinite(h.get<double>()) || h.get<double>() < 0 || h.get<double>() > 60) {
+                error = where + ": \"hold\" must be seconds from 0 to 60";
+                return false;
+            }
+            s.hold = h.get<double>();
+        }
     } else if (j.contains("axis")) {
         s.kind = ReplayStep::Kind::Axis;
         if (!j["axis"].is_number() || !std::isfinite(j["axis"].get<double>())) {
@@ -198,10 +209,13 @@ ReplayOutcome runReplay(Engine& eng, const Replay& replay, const std::function<v
     const double end = replay.steps.empty() ? 0.0 : replay.steps.back().at;
     size_t next = 0;
     bool releasePending = false;
+    long releaseFrame = 0;
     Vec2 releaseAt;
+    double lastEnd = end;
+    for (const ReplayStep& s : replay.steps) lastEnd = std::max(lastEnd, s.at + s.hold);
     for (long frame = 0;; ++frame) {
         double t = frame * kFrame;
-        if (releasePending) {
+        if (releasePending && frame >= releaseFrame) {
             eng.input().releasePointer(releaseAt);
             releasePending = false;
         }
@@ -229,9 +243,17 @@ ReplayOutcome runReplay(Engine& eng, const Replay& replay, const std::function<v
                     break;
                 }
                 case ReplayStep::Kind::Press:
+                    // A press that comes while an earlier one is still held lifts that one first.
+                    if (releasePending) eng.input().releasePointer(releaseAt);
                     releaseAt = worldToScreen(eng, s.point);
+                    eng.input().touchPointer();
                     eng.input().pressPointer(releaseAt);
                     releasePending = true;
+                    // Held for at least one frame, as a tap; a hold counts whole frames.
+                    releaseFrame = frame + std::max(1L, std::lround(s.hold / kFrame));
+                    break;
+                case ReplayStep::Kind::Hover:
+                    eng.input().hoverPointer(worldToScreen(eng, s.point));
                     break;
                 case ReplayStep::Kind::Axis:
                     eng.input().setAxisSource("Horizontal", "replay", s.axis);
@@ -254,7 +276,7 @@ ReplayOutcome runReplay(Engine& eng, const Replay& replay, const std::function<v
                 }
             }
         }
-        if (t > end + 1e-9) {
+        if (t > lastEnd + 1e-9 && !releasePending) {
             out.frames = frame;
             break;  // one frame after the last step has run
         }
