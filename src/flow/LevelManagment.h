@@ -3,6 +3,7 @@
 // to a level-selection scene with the music fading, and doubling the coins just won through a
 // rewarded advertisement.
 #include <string>
+#include <string_view>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/SceneObject.h"
@@ -56,7 +57,7 @@ private:
     Sequence LoadLevel(int LevelIndex);
     Sequence LoadLevelByName(std::string LevelName);
     Sequence FadeOut();
-    void leaveToMenu(const std::string& menu);
+    void leaveToMenu(const std::string& menu, std::string_view caller);
 
     /// The pause panel was opened with the pause button shown, in play; false when it was opened
     /// from the build stage, where Resume leaves the pause button and the steering hidden.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "build/BuildStageScript.h"
+#include "flow/Tutorial.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -31,6 +32,9 @@ TEST(LevelBackKey, PausesTheBuildStageAndTheRunAndResumesThem) {
         return o && o->activeInHierarchy();
     };
     frames(30);
+    // The level's hint comes first; while it shows, the build interface takes nothing.
+    if (auto* hint = eng.scene().findComponent<Tutorial>()) hint->CloseTutorial();
+    frames(1);
     back();
     EXPECT_FLOAT_EQ(eng.clock().timeScale(), 0) << "the build stage's way out is the pause panel";
     EXPECT_TRUE(shown("PausePanel"));
