@@ -1,5 +1,6 @@
 // The coin economy as the shipped scenes set it: what the city and the skins cost against the coins
-// the level screens' levels hold, and the prices the buttons show against the prices they charge.
+// the level screens' levels hold, and the prices the buttons show against what they charge (the
+// choice of location's tile is held to the city's price by the menu tests).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -73,7 +74,9 @@ TEST(Economy, PriceLabelsShowWhatTheButtonsCharge) {
     const json city = readScene("LevelsCity");
     const auto buys = buttonCalls(city, "DesertLevelChooseManagment.BuyMap");
     ASSERT_EQ(buys.size(), 1u) << "LevelsCity has one buy button";
-    EXPECT_EQ(textOf(city, "BuyPriceLabel"), std::to_string(buys[0].value("arg", -1)));
+    const int cityPrice = buys[0].value("arg", -1);
+    EXPECT_EQ(textOf(city, "BuyPriceLabel"), std::to_string(cityPrice));
+
 
     const json shop = readScene("Shop");
     const json script = shopScript(shop);
