@@ -6,6 +6,8 @@
 #include "platform/core/Scene.h"
 #include "platform/data/GameApi.h"
 #include "platform/render/Tilemap.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 
 using namespace gr;
 
@@ -61,5 +63,20 @@ TEST(ShippedLevels, TheStartCellIsFreeOfDecoration) {
         const TileCell cell = tiles->worldToCell({start.x, start.y});
         EXPECT_FALSE(tiles->hasTile(cell.cx, cell.cy))
             << "the start cell (" << start.x << ", " << start.y << ") holds " << tiles->frameAt(cell.cx, cell.cy);
+    });
+}
+
+// A tutorial page turns with the "forward" glyph: the "next" glyph is the next level's, on the
+// level-complete panel, and a player who learned one must not mistake the other.
+TEST(ShippedLevels, TutorialPagesTurnWithTheirOwnGlyph) {
+    forEachLevel([](Engine& eng, BuildStageScript&) {
+        eng.scene().forEachObject([&](SceneObject& o) {
+            for (Button* b : o.getComponents<Button>())
+                for (const OpBinding& call : b->onClick.calls) {
+                    if (!call.type || call.type->name != "Tutorial") continue;
+                    for (Image* icon : o.getComponentsInChildren<Image>(true))
+                        EXPECT_NE(icon->frame(), "next") << o.name << " turns a tutorial page";
+                }
+        });
     });
 }
