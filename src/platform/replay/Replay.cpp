@@ -187,6 +187,7 @@ bool writeReplayPrefs(Engine& engine, const nlohmann::json& prefs, std::string& 
 ReplayOutcome runReplay(Engine& eng, const Replay& replay, const std::function<void(double)>& onFrame) {
     ReplayOutcome out;
     std::string error;
+    out.couldNotStart = true;
     if (!writeReplayPrefs(eng, replay.prefs, error)) { out.message = error; return out; }
     std::string scene = replay.scene;
     if (scene.empty()) {
@@ -194,6 +195,7 @@ ReplayOutcome runReplay(Engine& eng, const Replay& replay, const std::function<v
         scene = eng.scenes().buildOrder().front();
     }
     if (!eng.scenes().loadNow(scene, error)) { out.message = error; return out; }
+    out.couldNotStart = false;
 
     const double end = replay.steps.empty() ? 0.0 : replay.steps.back().at;
     size_t next = 0;
