@@ -1,4 +1,6 @@
 // Choosing a kind, the two presses that start the placing mode and place, portal pairs, the erase.
+#include <algorithm>
+
 #include "build/BuildGrid.h"
 #include "build/BuildStageScript.h"
 #include "build/BuildStageUtil.h"
@@ -60,7 +62,10 @@ void BuildStageScript::chooseKind(int count, bool BuildStageScript::*flag, const
 
 void BuildStageScript::PlaceObjects() {
     const bool pressed = input().pointerPressed();
-    if (pressed && !mapTouch) {
+    // A press the player could not have made on the grid they see (a replay's point far outside
+    // the level) is answered as a press on the map: nothing is placed there.
+    const bool offGrid = pressed && tapCounter == 1 && !pointerOnVisibleGrid();
+    if (pressed && !mapTouch && !offGrid) {
         if (tapCounter != 1) {
             startPlacingMode();
         } else if (SlopeBool) {
@@ -78,7 +83,7 @@ void BuildStageScript::PlaceObjects() {
             else placeSecondPortal();
         }
     }
-    if (pressed && mapTouch && tapCounter == 1) start(redBuild());
+    if (pressed && (mapTouch || offGrid) && tapCounter == 1) start(redBuild());
 }
 
 void BuildStageScript::startPlacingMode() {
@@ -323,6 +328,18 @@ SceneObject* BuildStageScript::createBuildObject(int templateIndex, Vec3 at) {
             if (booster->playerSkins.empty()) booster->playerSkins = playerSkins;
 #endif
     return obj;
+}
+
+bool BuildStageScript::pointerOnVisibleGrid() const {
+    Camera* cam = Camera::main();
+    if (!cam) return false;
+    const Screen& screen = engine().screen();
+    const Vec3 a = cam->screenToWorld({0, 0});
+    const Vec3 b = cam->screenToWorld({static_cast<float>(screen.width), static_cast<float>(screen.height)});
+    const Vec3 p = pointerWorldPoint();
+    // Written so that a NaN fails every comparison.
+    return p.x >= std::min(a.x, b.x) && p.x <= std::max(a.x, b.x) && p.y >= std::min(a.y, b.y) &&
+           p.y <= std::max(a.y, b.y);
 }
 
 Vec3 BuildStageScript::pointerWorldPoint() const {

@@ -162,6 +162,8 @@ private:
     /// Index of the first earlier entry (from `i` up to CheckCounter - 1) on the same cell, or -1.
     int occupiedAt(Vec3 cell) const;
     Vec3 pointerWorldPoint() const;
+    /// The pointer lies within the main camera's view, where every cell a player can touch is.
+    bool pointerOnVisibleGrid() const;
 
     /// A live copy of BuildObjects[templateIndex] at `at`, or nullptr when the level lacks it.
     SceneObject* createBuildObject(int templateIndex, Vec3 at);
