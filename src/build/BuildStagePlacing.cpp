@@ -62,9 +62,12 @@ void BuildStageScript::chooseKind(int count, bool BuildStageScript::*flag, const
 
 void BuildStageScript::PlaceObjects() {
     const bool pressed = input().pointerPressed();
+    const bool placing = tapCounter == 1;
+    const size_t listedBefore = builderCheck.size();
+    const Vec3 pressedAt = pressed ? pointerWorldPoint() : Vec3{};
     // A press the player could not have made on the grid they see (a replay's point far outside
     // the level) is answered as a press on the map: nothing is placed there.
-    const bool offGrid = pressed && tapCounter == 1 && !pointerOnVisibleGrid();
+    const bool offGrid = pressed && placing && !pointerOnVisibleGrid();
     if (pressed && !mapTouch && !offGrid) {
         if (tapCounter != 1) {
             startPlacingMode();
@@ -84,6 +87,12 @@ void BuildStageScript::PlaceObjects() {
         }
     }
     if (pressed && (mapTouch || offGrid) && tapCounter == 1) start(redBuild());
+    // The finger covers the cell it pressed: the marker shows afterwards what became of it.
+    if (pressed && placing && !offGrid) {
+        const bool listed = builderCheck.size() > listedBefore;
+        const Vec3 cell{cellCentre(pressedAt.x), cellCentre(pressedAt.y), kBuildZ};
+        noteFeedback(listed ? CellFeedback::Outcome::Placed : CellFeedback::Outcome::Refused, cell);
+    }
 }
 
 void BuildStageScript::startPlacingMode() {

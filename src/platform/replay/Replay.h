@@ -17,14 +17,16 @@ class Engine;
 
 struct ReplayStep {
     double at = 0;
-    enum class Kind { Call, Press, Axis, Expect, Load } kind = Kind::Call;
+    enum class Kind { Call, Press, Hover, Axis, Expect, Load } kind = Kind::Call;
     // call
     const TypeInfo* type = nullptr;
     const OpInfo* op = nullptr;
     std::string object;
     OpArg arg;
-    // press
+    // press, hover
     Vec2 point;
+    /// press: seconds the pointer stays down before the release (0: released on the next frame).
+    double hold = 0;
     // axis
     float axis = 0;
     // load
@@ -48,6 +50,39 @@ struct ReplayOutcome {
     std::string message;  ///< the first failed expectation, or why the run could not start
     bool couldNotStart = false;  ///< the replay's store or first scene could not be set up (bad data)
     long frames = 0;
+};
+
+/// A replay played frame by frame, so that a tool can look at the game between frames and stop
+/// as soon as it knows enough. The engine and the replay must outlive it; game thread only.
+class ReplayRun {
+public:
+    ReplayRun(Engine& engine, const Replay& replay) : eng_(engine), replay_(replay) {}
+    /// Writes the replay's prefs and loads its scene. False (with outcome().message) when it cannot.
+    bool begin();
+    /// Instead of begin(): the replay's scene is already loaded, with its prefs written, and no frame
+    /// has run since (a process forked right after loading it). False when another scene is active.
+    bool beginOnLoadedScene();
+    /// Runs the steps that are due, then one frame. False (and no frame run) once the run is over:
+    /// one frame after the last step, at a failed expectation or step, or after the frame in which
+    /// the game asked to quit.
+    bool advance();
+    /// The outcome so far; final once advance() has returned false.
+    const ReplayOutcome& outcome() const { return out_; }
+    /// Frames run so far.
+    long frame() const { return frame_; }
+
+private:
+    bool dispatch(const ReplayStep& s);
+    Engine& eng_;
+    const Replay& replay_;
+    ReplayOutcome out_;
+    size_t next_ = 0;
+    long frame_ = 0;
+    double end_ = 0;
+    bool releasePending_ = false;
+    long releaseFrame_ = 0;  ///< the frame on which a held press is released
+    Vec2 releaseAt_;
+    bool over_ = false;
 };
 
 /// Runs a replay on an engine whose store and build order are set up. `onFrame` (optional) is called
