@@ -120,7 +120,7 @@ bool GameWindow::open(const WindowOptions& o, std::string& error) {
     // With no display SDL falls back on its invisible drivers, and the game would run on unseen
     // with no way to close it. Those drivers are only for whoever asks for them by name.
     const char* driver = SDL_GetCurrentVideoDriver();
-    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
     if (driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy") &&
         !(asked && std::string_view(asked) == driver)) {
         error = "no display to show the game on (neither DISPLAY nor WAYLAND_DISPLAY leads to one)";
