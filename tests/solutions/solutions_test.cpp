@@ -147,8 +147,11 @@ TEST_P(HoldRightReplay, FallsShortOfEveryCoin) {
     const json replay = readJson(file);
     ASSERT_TRUE(replay.is_object()) << "unreadable " << file;
     const std::string level = replay.value("scene", "");
-    for (const auto& s : replay.value("steps", json::array()))
-        if (s.contains("axis")) EXPECT_EQ(s["axis"], 1.0) << "a hold-right run steers only right";
+    for (const auto& s : replay.value("steps", json::array())) {
+        if (s.contains("axis")) {
+            EXPECT_EQ(s["axis"], 1.0) << "a hold-right run steers only right";
+        }
+    }
     bool shortOfThree = false;
     for (const auto& e : expectations(replay)) {
         const bool noFinish = listHas(e, "noEvents", "finish");
