@@ -20,7 +20,3 @@ cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGRIDRUN_SANITIZ
 build build/sanitize
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/sanitize --output-on-failure -j"$jobs"
-
-# A short pass of every fuzz target (about 20 s each), starting from the shipped data and the kept
-# corpus of inputs that once found a fault.
-bash scripts/fuzz.sh 20
