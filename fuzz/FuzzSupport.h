@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 
 #include "platform/core/Engine.h"
@@ -34,14 +33,16 @@ inline void writeFile(const std::filesystem::path& p, const std::string& bytes) 
     std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-/// A headless engine whose data folder is `dataDir`, alive for the whole run.
+/// A headless engine whose data folder is `dataDir`, alive for the whole run. It is never destroyed:
+/// at exit the engine's object table (a static of its own) may already be gone, and tearing the
+/// scene down after it would read freed memory.
 inline Engine& engineOn(const std::filesystem::path& dataDir) {
-    static std::unique_ptr<Engine> eng = [&] {
+    static Engine* eng = [&] {
         Prefs::setLogSink([](const std::string&) {});
         EngineConfig config;
         config.dataDir = dataDir;
         config.headless = true;
-        auto e = std::make_unique<Engine>(config);
+        auto* e = new Engine(config);
         e->trace().setQuiet(true);
         return e;
     }();
