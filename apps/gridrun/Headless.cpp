@@ -45,7 +45,9 @@ int runHeadless(const Options& opt, const std::filesystem::path& dataDir) {
     config.dataDir = dataDir;
     config.headless = true;
     Engine engine(config);
+    // A recorded run plays on the screen it was recorded on, so its presses land where they did.
     if (opt.width > 0) engine.screen() = Screen{opt.width, opt.height};
+    else if (replay.screenWidth > 0) engine.screen() = Screen{replay.screenWidth, replay.screenHeight};
     // A headless run never touches the player's own store unless asked to.
     if (!opt.prefs.empty()) engine.setPrefs(std::make_unique<Prefs>(opt.prefs));
     if (opt.trace) engine.trace().setSink(printTrace);

@@ -35,7 +35,7 @@ bool parseStep(const nlohmann::json& j, size_t index, ReplayStep& s, std::string
     for (auto& [k, v] : j.items()) {
         (void)v;
         if (k == "call" || k == "press" || k == "axis" || k == "expect" || k == "load") ++kinds;
-        else if (k != "at" && k != "object" && k != "arg" && k != "comment") {
+        else if (k != "at" && k != "object" && k != "arg" && k != "comment" && k != "hold" && k != "release") {
             error = where + ": unknown key '" + k + "'";
             return false;
         }
@@ -60,6 +60,25 @@ bool parseStep(const nlohmann::json& j, size_t index, ReplayStep& s, std::string
             return false;
         }
         s.point = {p[0].get<float>(), p[1].get<float>()};
+        s.releasePoint = s.point;
+        if (j.contains("hold")) {
+            const auto& h = j["hold"];
+            // Up to ten minutes: a held finger, never a run-long one.
+            if (!h.is_number() || !std::isfinite(h.get<double>()) || h.get<double>() < 0 || h.get<double>() > 600) {
+                error = where + ": \"hold\" must be seconds from 0 to 600";
+                return false;
+            }
+            s.holdFrames = std::max(1, static_cast<int>(std::lround(h.get<double>() * 60.0)));
+        }
+        if (j.contains("release")) {
+            const auto& r = j["release"];
+            if (!r.is_array() || r.size() != 2 || !r[0].is_number() || !r[1].is_number() ||
+                !std::isfinite(r[0].get<double>()) || !std::isfinite(r[1].get<double>())) {
+                error = where + ": \"release\" must be a world point [x, y]";
+                return false;
+            }
+            s.releasePoint = {r[0].get<float>(), r[1].get<float>()};
+        }
     } else if (j.contains("axis")) {
         s.kind = ReplayStep::Kind::Axis;
         if (!j["axis"].is_number() || !std::isfinite(j["axis"].get<double>())) {
@@ -151,7 +170,7 @@ bool parseReplay(const nlohmann::json& doc, Replay& out, std::string& error) {
     if (!doc.is_object()) { error = "a replay must be a JSON object"; return false; }
     for (auto& [k, v] : doc.items()) {
         (void)v;
-        if (k != "scene" && k != "prefs" && k != "steps" && k != "comment") {
+        if (k != "scene" && k != "prefs" && k != "steps" && k != "comment" && k != "screen" && k != "run") {
             error = "unknown replay key '" + k + "'";
             return false;
         }
@@ -164,6 +183,17 @@ bool parseReplay(const nlohmann::json& doc, Replay& out, std::string& error) {
         if (!doc["prefs"].is_object()) { error = "\"prefs\" must map keys to values"; return false; }
         out.prefs = doc["prefs"];
     }
+    if (doc.contains("screen")) {
+        const auto& sc = doc["screen"];
+        if (!sc.is_array() || sc.size() != 2 || !sc[0].is_number_integer() || !sc[1].is_number_integer() ||
+            sc[0].get<int>() < 320 || sc[1].get<int>() < 240 || sc[0].get<int>() > 8192 || sc[1].get<int>() > 8192) {
+            error = "\"screen\" must be [width, height] in pixels, 320x240 to 8192x8192";
+            return false;
+        }
+        out.screenWidth = sc[0].get<int>();
+        out.screenHeight = sc[1].get<int>();
+    }
+    if (doc.contains("run")) out.run = doc["run"];
     if (!doc.contains("steps") || !doc["steps"].is_array()) { error = "\"steps\" must be a list"; return false; }
     for (size_t i = 0; i < doc["steps"].size(); ++i) {
         ReplayStep s;
@@ -197,13 +227,13 @@ ReplayOutcome runReplay(Engine& eng, const Replay& replay, const std::function<v
 
     const double end = replay.steps.empty() ? 0.0 : replay.steps.back().at;
     size_t next = 0;
-    bool releasePending = false;
-    Vec2 releaseAt;
+    long releaseFrame = -1;  // a press is released at the start of this frame...
+    Vec2 releaseAt;          // ... at this world point, seen through the camera of that frame
     for (long frame = 0;; ++frame) {
         double t = frame * kFrame;
-        if (releasePending) {
-            eng.input().releasePointer(releaseAt);
-            releasePending = false;
+        if (releaseFrame == frame) {
+            eng.input().releasePointer(worldToScreen(eng, releaseAt));
+            releaseFrame = -1;
         }
         while (next < replay.steps.size() && replay.steps[next].at <= t + 1e-9) {
             const ReplayStep& s = replay.steps[next++];
@@ -229,9 +259,11 @@ ReplayOutcome runReplay(Engine& eng, const Replay& replay, const std::function<v
                     break;
                 }
                 case ReplayStep::Kind::Press:
-                    releaseAt = worldToScreen(eng, s.point);
-                    eng.input().pressPointer(releaseAt);
-                    releasePending = true;
+                    // A press while one is held lets go of the first where it was.
+                    if (releaseFrame >= 0) eng.input().releasePointer(eng.input().pointerPosition());
+                    eng.input().pressPointer(worldToScreen(eng, s.point));
+                    releaseAt = s.releasePoint;
+                    releaseFrame = frame + s.holdFrames;
                     break;
                 case ReplayStep::Kind::Axis:
                     eng.input().setAxisSource("Horizontal", "replay", s.axis);

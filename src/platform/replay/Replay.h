@@ -23,8 +23,10 @@ struct ReplayStep {
     const OpInfo* op = nullptr;
     std::string object;
     OpArg arg;
-    // press
+    // press: down at `point`, up `holdFrames` frames later at `releasePoint`
     Vec2 point;
+    int holdFrames = 1;
+    Vec2 releasePoint;
     // axis
     float axis = 0;
     // load
@@ -38,6 +40,13 @@ struct Replay {
     std::string scene;  ///< empty: the first scene of the build order
     nlohmann::json prefs = nlohmann::json::object();
     std::vector<ReplayStep> steps;
+    /// The screen the run was recorded on (0: the runner's default); presses are world points
+    /// through that screen's camera and canvas.
+    int screenWidth = 0;
+    int screenHeight = 0;
+    /// A recorded run's path, outcome and coins (the "run" block), kept for the game to draw; the
+    /// runner ignores it.
+    nlohmann::json run;
 };
 
 /// Parses a replay document; false with a message naming the step and key on bad data.
