@@ -175,10 +175,19 @@ TEST_F(AudioWorld, KeptMusicPlaysOnThroughASceneChangeAndTheRestStops) {
     EXPECT_NEAR(test::peak(run(0.2), {0.02, 0.2}), 0.5f, 0.01f);
 }
 
-// Nothing captured, as in a replay or a benchmark: a loop does not hold up the scene load while
-// the worker renders it, and starts once it is there; a loop stopped meanwhile never starts.
-TEST_F(AudioWorld, UncapturedLoopsStartWhenRenderedAndStoppedOnesNever) {
+// Threads of this process, counted by the kernel.
+std::size_t threadCount() {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& t : fs::directory_iterator("/proc/self/task")) ++n;
+    return n;
+}
+
+// Nothing captured, as in a replay or a benchmark: nothing is rendered and no worker starts; a
+// one-shot lasts its length all the same and a loop counts as playing. Once a capture listens,
+// the loop still playing is rendered and heard, and a loop stopped meanwhile never starts.
+TEST_F(AudioWorld, UnheardRunsRenderNothingUntilACaptureListens) {
     engine_->system<AudioSystem>().device().setCapture(nullptr);
+    const std::size_t threadsBefore = threadCount();
     loadOk(json::array({
         {{"name", "Music"},
          {"components", json::array({{{"type", "AudioSource"}, {"clip", "tone5k"}, {"loop", true},
@@ -194,19 +203,24 @@ TEST_F(AudioWorld, UncapturedLoopsStartWhenRenderedAndStoppedOnesNever) {
     other->stop();
     EXPECT_FALSE(other->isPlaying());
 
-    // A one-shot sounds for its length, rendered yet or not (then as silence nobody hears).
     other->loop = false;
     other->play();
     run(0.08);
     EXPECT_TRUE(other->isPlaying());
     run(0.05);
     EXPECT_FALSE(other->isPlaying());
+    EXPECT_TRUE(music->isPlaying());
 
     ClipLibrary& clips = engine_->system<AudioSystem>().clips();
-    for (int i = 0; i < 2000 && !(clips.ready("tone5k") && clips.ready("blip")); ++i) usleep(1000);
-    ASSERT_TRUE(clips.ready("tone5k") && clips.ready("blip"));
-    run(0.02);  // the frame that starts the loop
+    EXPECT_FALSE(clips.ready("tone5k"));
+    EXPECT_FALSE(clips.ready("blip"));
+    EXPECT_EQ(threadCount(), threadsBefore) << "no clip worker in a run nobody hears";
+
     engine_->system<AudioSystem>().device().setCapture(&heard_);
+    run(0.02);  // hands the waiting loop to the worker
+    for (int i = 0; i < 2000 && !clips.ready("tone5k"); ++i) usleep(1000);
+    ASSERT_TRUE(clips.ready("tone5k"));
+    run(0.02);  // the frame that starts the loop
     const auto heard = run(0.2);
     EXPECT_TRUE(music->isPlaying());
     EXPECT_FALSE(other->isPlaying());

@@ -91,6 +91,7 @@ TEST_F(Prefetch, RequestsCheckAtOnceAndKnowTheLengthAhead) {
     for (const char* name : {"beep", "loop"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(lib.request(name, e)) << e;
+        EXPECT_FALSE(lib.ready(name)) << "a request renders nothing";
         auto standIn = lib.silentStandIn(name);
         auto real = lib.get(name, e);
         ASSERT_TRUE(standIn && real) << e;

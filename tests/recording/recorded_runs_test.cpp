@@ -56,11 +56,11 @@ protected:
         eng->system<RunRecorder>().setFolder(folder);
         std::string error;
         ASSERT_TRUE(eng->scenes().loadBuildOrder(error)) << error;
-        // The tutorial was closed on an earlier visit; some coins from other levels.
-        eng->prefs().setInt("Desert1Tutorial", 1);
-        eng->prefs().setInt("Coins", 12);
+        eng->prefs().setInt("Coins", 12);  // from other levels
     }
     void open(const std::string& level) {
+        // The level's tutorial was closed on an earlier visit.
+        eng->prefs().setInt(level + "Tutorial", 1);
         std::string error;
         ASSERT_TRUE(eng->scenes().loadNow(level, error)) << error;
     }

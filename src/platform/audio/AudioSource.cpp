@@ -21,10 +21,10 @@ struct FieldCodec<SoundRef> {
             e = std::string("expected a sound name, got ") + jsonTypeName(j);
             return false;
         }
-        ClipLibrary& clips = Engine::current().system<AudioSystem>().clips();
+        AudioSystem& audio = Engine::current().system<AudioSystem>();
         const std::string name = j.get<std::string>();
-        if (!clips.request(name, e)) return false;
-        v = SoundRef{name, clips.ready(name)};
+        if (!audio.request(name, e)) return false;
+        v = SoundRef{name, audio.clips().ready(name)};
         return true;
     }
     static void copy(SoundRef& d, const SoundRef& s, CopyContext&) { d = s; }
@@ -127,12 +127,12 @@ void AudioSource::setVolume(const float& v) {
 
 bool AudioSource::setClip(const std::string& name) {
     std::string error;
-    ClipLibrary& clips = Engine::current().system<AudioSystem>().clips();
-    if (!clips.request(name, error)) {
+    AudioSystem& audio = Engine::current().system<AudioSystem>();
+    if (!audio.request(name, error)) {
         Engine::current().trace().error("object '" + object().name + "': AudioSource: clip: " + error);
         return false;
     }
-    clip = SoundRef{name, clips.ready(name)};
+    clip = SoundRef{name, audio.clips().ready(name)};
     return true;
 }
 

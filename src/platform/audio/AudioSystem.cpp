@@ -15,7 +15,19 @@ AudioSystem::AudioSystem() : clips_(Engine::current().dataDir()), device_(mixer_
 
 AudioSystem::~AudioSystem() { device_.close(); }
 
+bool AudioSystem::request(const std::string& name, std::string& error) {
+    if (!clips_.request(name, error)) return false;
+    if (heard()) clips_.prefetch({name});
+    return true;
+}
+
 void AudioSystem::onFrameEnd(Engine& engine) {
+    // Loops played while nobody listened were never rendered; once a capture listens they are.
+    if (!waiting_.empty() && heard() && !waitingRendered_) {
+        for (const Ref<AudioSource>& s : waiting_)
+            if (s) clips_.prefetch({s->clip.name});
+        waitingRendered_ = true;
+    }
     std::erase_if(waiting_, [](const Ref<AudioSource>& s) { return !s || !s->startIfRendered(); });
     device_.pump(engine.clock().unscaledDeltaTime());
 }
@@ -23,6 +35,7 @@ void AudioSystem::onFrameEnd(Engine& engine) {
 void AudioSystem::waitForClip(AudioSource& source) {
     Ref<AudioSource> ref(&source);
     if (std::find(waiting_.begin(), waiting_.end(), ref) == waiting_.end()) waiting_.push_back(ref);
+    if (!heard()) waitingRendered_ = false;
 }
 
 Mixer& mixer() { return Engine::current().system<AudioSystem>().mixer(); }

@@ -26,6 +26,11 @@ public:
     ClipLibrary& clips() { return clips_; }
     AudioDevice& device() { return device_; }
 
+    /// Checks a clip a scene names (ClipLibrary::request) and, when anything hears the mixer, has
+    /// the library's worker render it meanwhile. A run nobody hears renders nothing at all: it
+    /// needs only the clip's length, which the check gives. False with `error` set when the clip
+    /// cannot be had.
+    bool request(const std::string& name, std::string& error);
     /// Starts the loops whose samples arrived this frame; then, without a device, renders this
     /// frame's share of audio (unscaled frame time).
     void onFrameEnd(Engine& engine) override;
@@ -42,6 +47,7 @@ public:
 
 private:
     std::vector<Ref<AudioSource>> waiting_;
+    bool waitingRendered_ = true;  // every waiting loop's clip has been handed to the worker
     Mixer mixer_;  // declared before the device: the device's callback must stop first
     ClipLibrary clips_;
     AudioDevice device_;

@@ -82,8 +82,7 @@ bool ClipLibrary::request(const std::string& name, std::string& error) {
         relabel(error, file, shown);
         return false;
     }
-    shapes_[name] = Shape{kind == ClipKind::Music ? 2 : 1, frames};
-    prefetch({name});
+    shapes_[name] = Shape{kind, frames};
     return true;
 }
 
@@ -93,14 +92,16 @@ std::shared_ptr<const AudioClip> ClipLibrary::silentStandIn(const std::string& n
     auto& clip = standIns_[name];
     if (!clip) {
         auto silent = std::make_shared<AudioClip>();
-        silent->channels = shape->second.channels;
-        silent->samples.assign(shape->second.frames * static_cast<std::size_t>(shape->second.channels), 0.0f);
+        silent->channels = shape->second.channels();
+        silent->samples.assign(shape->second.frames * static_cast<std::size_t>(silent->channels), 0.0f);
         clip = std::move(silent);
     }
     return clip;
 }
 
 ClipLibrary::Lane& ClipLibrary::laneFor(const std::string& name) {
+    if (auto shape = shapes_.find(name); shape != shapes_.end())
+        return shape->second.kind == ClipKind::Music ? music_ : sounds_;
     ClipKind kind = ClipKind::Sound;
     std::filesystem::path file;
     std::string shown, ignored;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/Synth.h"
 
 namespace gr {
 
@@ -35,8 +36,9 @@ public:
     /// only reads the definition files and computes: the clips are the same as get() makes.
     void prefetch(const std::vector<std::string>& names);
     /// Checks the definition now (so a bad name or field is refused here, with get()'s errors)
-    /// and has the worker render it, so the caller does not wait for the samples. False with
-    /// `error` set when the clip cannot be had. Each name is checked once; later calls are cheap.
+    /// and notes the clip's length, without rendering anything: whoever hears the clip asks for
+    /// its samples with prefetch() or get(). False with `error` set when the clip cannot be had.
+    /// Each name is checked once; later calls are cheap.
     bool request(const std::string& name, std::string& error);
     /// The clip if it is rendered by now, else null; never waits.
     std::shared_ptr<const AudioClip> ready(const std::string& name);
@@ -65,8 +67,9 @@ private:
     void work(Lane& lane);
 
     struct Shape {
-        int channels;
+        ClipKind kind;
         std::size_t frames;
+        int channels() const { return kind == ClipKind::Music ? 2 : 1; }
     };
     std::filesystem::path dataDir_;
     std::map<std::string, std::shared_ptr<const AudioClip>> cache_;

@@ -255,8 +255,8 @@ void RunRecorder::keep(const std::string& scene, nlohmann::json run) {
 const nlohmann::json* RunRecorder::lastRun(const std::string& scene) {
     if (auto it = last_.find(scene); it != last_.end()) return &it->second;
     if (folder_.empty()) return nullptr;
-    prefs_io::ReadResult r = prefs_io::readWhole(folder_ / (scene + ".json"));
-    if (!r.bytes || r.bytes->size() > kMaxFileBytes) return nullptr;
+    prefs_io::ReadResult r = prefs_io::readWhole(folder_ / (scene + ".json"), kMaxFileBytes);
+    if (!r.bytes) return nullptr;
     auto doc = nlohmann::json::parse(*r.bytes, nullptr, false);
     // A damaged file is simply not a last run; the next run of the level writes over it.
     if (doc.is_discarded() || !doc.is_object() || doc.value("scene", std::string()) != scene ||
