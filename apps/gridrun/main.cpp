@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "BuildCodes.h"
 #include "DataDir.h"
 #include "Headless.h"
 #include "Options.h"
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     auto dataDir = gr::app::findDataDir(opt.data);
+    if (!opt.codeToReplay.empty()) return gr::app::printReplayOfCode(opt.codeToReplay, dataDir);
+    if (!opt.replayToCode.empty()) return gr::app::printCodeOfReplay(opt.replayToCode, dataDir);
     if (opt.headless) return gr::app::runHeadless(opt, dataDir);
     return gr::app::runWindowed(opt, dataDir);
 }

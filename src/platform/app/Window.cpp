@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "platform/app/Clipboard.h"
 #include "platform/app/HeldPointers.h"
 #include "platform/app/InputTranslator.h"
 #include "platform/core/Engine.h"
@@ -167,6 +168,7 @@ bool GameWindow::open(const WindowOptions& o, std::string& error) {
     impl_->vsync = o.vsync;
     impl_->updateGeometry(Engine::current());
     impl_->lastCounter = SDL_GetPerformanceCounter();
+    clipboard::useSystemClipboard(true);
     return true;
 }
 
@@ -258,6 +260,7 @@ bool GameWindow::saveScreenshot(const std::string& pngPath, std::string& error) 
 }
 
 void GameWindow::close() {
+    clipboard::useSystemClipboard(false);
     impl_->backend.reset();
     impl_->software.reset();
     if (impl_->window) SDL_DestroyWindow(impl_->window);
