@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,8 @@
 #include "platform/data/SceneManager.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/Camera.h"
+#include "build/BuildStageScript.h"
+#include "build/LastRunPath.h"
 #include "platform/replay/Replay.h"
 #include "platform/replay/RunRecorder.h"
 #include "platform/ui/UiGeometry.h"
@@ -145,14 +148,14 @@ TEST_F(Player, AFinishedRunReplaysToTheFinish) {
 }
 
 TEST_F(Player, ADeathReplaysToTheDeathAndNothingElse) {
-    open("Desert3");
+    open("Desert5");
     frames(30);
     hold(ui("StartButton"), 2);
     frames(130);
-    // Keys this time; without a build, running left ends on the spikes.
-    eng->input().setAxisSource("Horizontal", "keys", -1.0f);
+    // Keys this time; without a build, running right ends in the first hazard.
+    eng->input().setAxisSource("Horizontal", "keys", 1.0f);
     for (int k = 0; k < 900 && !eng->trace().seen("death"); ++k) frames(1);
-    ASSERT_TRUE(eng->trace().seen("death")) << "the level should kill a runner that runs left";
+    ASSERT_TRUE(eng->trace().seen("death")) << "the level should kill a runner that runs right unbuilt";
     eng->input().setAxisSource("Horizontal", "keys", 0.0f);
     frames(40);
 
@@ -165,6 +168,27 @@ TEST_F(Player, ADeathReplaysToTheDeathAndNothingElse) {
 
     Exit r = runGridrun("--headless --replay " + file.string());
     EXPECT_EQ(r.code, 0) << r.out;
+
+    // Back in the build stage, the last run is drawn: from the start to where it died.
+    const LastRunPath* path = eng->scene().findComponent<LastRunPath>();
+    ASSERT_NE(path, nullptr) << "every level map carries the path";
+    EXPECT_TRUE(path->showing());
+    EXPECT_EQ(path->outcome(), "death");
+    ASSERT_GE(path->dots().size(), 5u);
+    for (size_t k = 1; k < path->dots().size(); ++k) {
+        const Vec2 d = path->dots()[k] - path->dots()[k - 1];
+        EXPECT_NEAR(std::sqrt(d.x * d.x + d.y * d.y), path->dotSpacing, 0.02f) << "dot " << k;
+    }
+    const auto& pts = run["run"]["path"];
+    EXPECT_NEAR(path->dots().front().x, pts.front()[0].get<float>(), 1e-4);
+    EXPECT_NEAR(path->end().x, pts.back()[0].get<float>(), 1e-4);
+    EXPECT_GT(path->end().x, path->dots().front().x + 2) << "it ran right";
+    eng->prefs().setInt("HideLastRunPath", 1);  // the settings' switch
+    EXPECT_FALSE(path->showing());
+    eng->prefs().setInt("HideLastRunPath", 0);
+    hold(ui("StartButton"), 2);
+    frames(130);
+    EXPECT_FALSE(path->showing()) << "only while building";
 
     // The same run told it finished is caught out: the replay really judges it.
     run["steps"].back()["expect"] = {{"events", {"finish"}}};
