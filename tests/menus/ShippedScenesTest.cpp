@@ -26,6 +26,7 @@
 #include "platform/render/Screenshot.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiGeometry.h"
 #include "platform/ui/UiRect.h"
 
@@ -247,6 +248,32 @@ TEST_F(ShippedMenus, ButtonsNameScenesThatExist) {
             }
         }
     }
+}
+
+// The settings' switch of the last run's path: a tap on its button flips it, the store keeps it and
+// the button says which way it stands, also when the screen is opened again.
+TEST_F(ShippedMenus, TheLastRunPathSwitchFlipsAndIsKept) {
+    open("SettingsOk");
+    auto state = [&] { return eng.scene().find("LastRunPathState")->getComponent<Text>()->text(); };
+    auto tap = [&] {
+        SceneObject* button = eng.scene().find("LastRunPathButton");
+        ASSERT_NE(button, nullptr);
+        const UiBox box = uiBox(*button);
+        const Vec2 at = CanvasViewport::forScreen().toPixels({(box.x0 + box.x1) / 2, (box.y0 + box.y1) / 2});
+        eng.input().pressPointer(at);
+        eng.frame(1.0 / 60);
+        eng.input().releasePointer(at);
+        eng.frame(1.0 / 60);
+    };
+    EXPECT_EQ(state(), "On");
+    tap();
+    EXPECT_EQ(eng.prefs().getInt("HideLastRunPath"), 1);
+    EXPECT_EQ(state(), "Off");
+    open("SettingsOk");
+    EXPECT_EQ(state(), "Off");
+    tap();
+    EXPECT_EQ(eng.prefs().getInt("HideLastRunPath"), 0);
+    EXPECT_EQ(state(), "On");
 }
 
 }  // namespace
