@@ -17,16 +17,19 @@ class Engine;
 
 struct ReplayStep {
     double at = 0;
-    enum class Kind { Call, Press, Axis, Expect, Load } kind = Kind::Call;
+    enum class Kind { Call, Press, Hover, Axis, Expect, Load } kind = Kind::Call;
     // call
     const TypeInfo* type = nullptr;
     const OpInfo* op = nullptr;
     std::string object;
     OpArg arg;
-    // press: down at `point`, up `holdFrames` frames later at `releasePoint`
+    // press, hover
     Vec2 point;
-    int holdFrames = 1;
-    Vec2 releasePoint;
+    /// press: seconds the pointer stays down before the release (0: released on the next frame).
+    double hold = 0;
+    /// press: let go at this world point (seen through the camera of that frame) instead of where
+    /// it went down.
+    std::optional<Vec2> release;
     // axis
     float axis = 0;
     // load
@@ -85,8 +88,10 @@ private:
     size_t next_ = 0;
     long frame_ = 0;
     double end_ = 0;
-    long releaseFrame_ = -1;  // a held press is let go at the start of this frame...
-    Vec2 releaseAt_;          // ... at this world point, seen through the camera of that frame
+    bool releasePending_ = false;
+    long releaseFrame_ = 0;  ///< the frame on which a held press is released
+    Vec2 releaseAt_;
+    std::optional<Vec2> releaseWorld_;  ///< a press's own release point, converted when it is let go
     bool over_ = false;
 };
 

@@ -150,7 +150,8 @@ void RunRecorder::closePress(long frame, Vec2 world) {
     held_.reset();
     nlohmann::json step = {{"at", frameTime(p.frame)}, {"press", point(p.world)}};
     const long frames = std::max(1L, frame - p.frame);
-    if (frames > 1) step["hold"] = frames / 60.0;
+    // The runner takes holds up to a minute; a finger resting longer is kept as a minute.
+    if (frames > 1) step["hold"] = std::min(frames / 60.0, 60.0);
     if (std::fabs(world.x - p.world.x) > 1e-4f || std::fabs(world.y - p.world.y) > 1e-4f) step["release"] = point(world);
     const long keep = frame_;
     frame_ = p.frame;  // judged by when it began
@@ -214,7 +215,7 @@ nlohmann::json RunRecorder::currentRun() const {
     for (const auto& s : steps_) steps.push_back(s);
     if (held_) {
         nlohmann::json open = {{"at", frameTime(held_->frame)}, {"press", point(held_->world)}};
-        if (frame_ - held_->frame > 1) open["hold"] = (frame_ - held_->frame) / 60.0;
+        if (frame_ - held_->frame > 1) open["hold"] = std::min((frame_ - held_->frame) / 60.0, 60.0);
         if (steps_.size() < kMaxSteps) steps.push_back(open);
     }
     // The expectation closes the run: what ended it, and nothing else.
