@@ -35,9 +35,9 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         else if (a == "--trace") o.trace = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--replay") { if (!value(o.replay)) return false; }
+        else if (a == "--prefs") { if (!value(o.prefs)) return false; o.prefsGiven = true; }
         else if (a == "--code-to-replay") { if (!value(o.codeToReplay)) return false; }
         else if (a == "--replay-to-code") { if (!value(o.replayToCode)) return false; }
-        else if (a == "--prefs") { if (!value(o.prefs)) return false; }
         else if (a == "--data") { if (!value(o.data)) return false; }
         else if (a == "--scene") { if (!value(o.scene)) return false; }
         else if (a == "--screenshot") { if (!value(o.screenshot)) return false; }
@@ -68,15 +68,13 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             return false;
         }
     }
-    if (!o.codeToReplay.empty() + !o.replayToCode.empty() + o.headless > 1) {
-        error = "--code-to-replay, --replay-to-code and --headless are three different runs: give one";
-        return false;
-    }
     if (int(!o.codeToReplay.empty()) + int(!o.replayToCode.empty()) + int(o.headless) > 1) {
         error = "--code-to-replay, --replay-to-code and --headless are different runs: give one";
         return false;
     }
     if (o.headless && o.replay.empty()) { error = "--headless needs --replay FILE"; return false; }
+    if (o.headless && !o.scene.empty()) { error = "--scene is for the window; a replay names its own \"scene\""; return false; }
+    if (o.prefsGiven && o.prefs.empty()) { error = "--prefs needs the path of a file"; return false; }
     if (!o.screenshot.empty() && o.screenshotAt < 0) { error = "--screenshot needs --at SECONDS"; return false; }
     if (o.width > 0 && !o.headless) { error = "--size is for --headless runs (a window is sized by the player)"; return false; }
     return true;

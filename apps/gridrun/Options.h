@@ -13,6 +13,7 @@ struct Options {
     std::string codeToReplay;  ///< a share code to print as a replay
     std::string replayToCode;  ///< a replay whose build to print as a share code
     std::string prefs;
+    bool prefsGiven = false;
     std::string data;
     std::string screenshot;
     double screenshotAt = -1;

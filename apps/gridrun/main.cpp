@@ -23,6 +23,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     auto dataDir = gr::app::findDataDir(opt.data);
+    if (std::string problem = gr::app::dataDirProblem(dataDir); !problem.empty()) {
+        std::fprintf(stderr, "gridrun: %s\n", problem.c_str());
+        return 2;
+    }
     if (!opt.codeToReplay.empty()) return gr::app::printReplayOfCode(opt.codeToReplay, dataDir);
     if (!opt.replayToCode.empty()) return gr::app::printCodeOfReplay(opt.replayToCode, dataDir);
     if (opt.headless) return gr::app::runHeadless(opt, dataDir);

@@ -50,6 +50,7 @@ Fn entry(const char* name) {
 #define SDL_FreeSurface GR_SDL_ENTRY(SDL_FreeSurface)
 #define SDL_free GR_SDL_ENTRY(SDL_free)
 #define SDL_GetClipboardText GR_SDL_ENTRY(SDL_GetClipboardText)
+#define SDL_GetCurrentVideoDriver GR_SDL_ENTRY(SDL_GetCurrentVideoDriver)
 #define SDL_GetError GR_SDL_ENTRY(SDL_GetError)
 #define SDL_GetPerformanceCounter GR_SDL_ENTRY(SDL_GetPerformanceCounter)
 #define SDL_GetPerformanceFrequency GR_SDL_ENTRY(SDL_GetPerformanceFrequency)
