@@ -1,7 +1,5 @@
 // Runs played as a player plays them (taps held for a while, the steering button held down, keys)
 // are recorded, kept on disk, and replay to the same outcome with `gridrun --headless --replay`.
-#include <sys/wait.h>
-
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +10,8 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include "../common/RunGridrun.h"
 
 #include "platform/core/Engine.h"
 #include "platform/data/GameApi.h"
@@ -29,22 +29,6 @@ namespace fs = std::filesystem;
 
 namespace gr {
 namespace {
-
-struct Exit {
-    int code = -1;
-    std::string out;
-};
-
-Exit runGridrun(const std::string& args) {
-    Exit r;
-    FILE* p = popen((std::string(GRIDRUN_BINARY) + " " + args + " 2>&1").c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
 
 /// A player at a window of an odd size: taps are held for a few frames, as fingers hold them.
 class Player : public ::testing::Test {
@@ -143,7 +127,7 @@ TEST_F(Player, AFinishedRunReplaysToTheFinish) {
     EXPECT_GT(run["run"]["path"].size(), 20u);
     for (const auto& s : run["steps"]) EXPECT_FALSE(s.contains("call")) << "a player only taps: " << s;
 
-    Exit r = runGridrun("--headless --replay " + file.string());
+    test::GridrunExit r = test::runGridrun("--headless --replay " + file.string());
     EXPECT_EQ(r.code, 0) << r.out;
 }
 
@@ -166,7 +150,7 @@ TEST_F(Player, ADeathReplaysToTheDeathAndNothingElse) {
     const nlohmann::json& last = run["steps"].back();
     EXPECT_EQ(last["expect"]["events"], nlohmann::json::array({"death"}));
 
-    Exit r = runGridrun("--headless --replay " + file.string());
+    test::GridrunExit r = test::runGridrun("--headless --replay " + file.string());
     EXPECT_EQ(r.code, 0) << r.out;
 
     // Back in the build stage, the last run is drawn: from the start to where it died.
@@ -193,7 +177,7 @@ TEST_F(Player, ADeathReplaysToTheDeathAndNothingElse) {
     // The same run told it finished is caught out: the replay really judges it.
     run["steps"].back()["expect"] = {{"events", {"finish"}}};
     std::ofstream(folder / "lie.json") << run.dump();
-    r = runGridrun("--headless --replay " + (folder / "lie.json").string());
+    r = test::runGridrun("--headless --replay " + (folder / "lie.json").string());
     EXPECT_EQ(r.code, 1) << r.out;
 }
 

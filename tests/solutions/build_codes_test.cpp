@@ -2,7 +2,7 @@
 // back to the same build; a pasted code changes the build only when the level can take it.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
+#include "../common/RunGridrun.h"
 
 #include <array>
 #include <cstdio>
@@ -48,22 +48,6 @@ Replay parsed(const nlohmann::json& doc) {
 nlohmann::json readJson(const fs::path& p) {
     std::ifstream in(p);
     return nlohmann::json::parse(in, nullptr, false);
-}
-
-struct Exit {
-    int code = -1;
-    std::string out;
-};
-
-Exit gridrun(const std::string& args) {
-    Exit r;
-    FILE* p = popen((std::string(GRIDRUN_BINARY) + " " + args + " 2>&1").c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
 }
 
 TEST(BuildCodes, EveryShippedSolutionsBuildRoundTrips) {
@@ -187,16 +171,16 @@ TEST(BuildCodes, PastingChangesTheBuildOnlyWhenTheLevelCanTakeIt) {
 
 TEST(BuildCodes, TheCommandLineTurnsCodesIntoReplaysAndBack) {
     const fs::path solution = fs::path(GRIDRUN_DATA_DIR) / "solutions" / "Desert1.json";
-    Exit code = gridrun("--replay-to-code " + solution.string());
+    test::GridrunExit code = test::runGridrun("--replay-to-code " + solution.string());
     ASSERT_EQ(code.code, 0) << code.out;
     const std::string text = code.out.substr(0, code.out.find('\n'));
     EXPECT_EQ(text.rfind("Desert1:", 0), 0u) << text;
 
-    Exit replay = gridrun("--code-to-replay " + text);
+    test::GridrunExit replay = test::runGridrun("--code-to-replay " + text);
     ASSERT_EQ(replay.code, 0) << replay.out;
     const fs::path file = fs::temp_directory_path() / ("gridrun-code-" + std::to_string(::getpid()) + ".json");
     std::ofstream(file) << replay.out;
-    Exit again = gridrun("--replay-to-code " + file.string());
+    test::GridrunExit again = test::runGridrun("--replay-to-code " + file.string());
     fs::remove(file);
     EXPECT_EQ(again.code, 0) << again.out;
     EXPECT_EQ(again.out, code.out) << "the replay of a code plays that code's build";
@@ -205,7 +189,7 @@ TEST(BuildCodes, TheCommandLineTurnsCodesIntoReplaysAndBack) {
     const std::string tooMany =
         buildcode::encode(Build{"Desert1", std::vector<Piece>(9, Piece{Kind::Booster, {0.5f, 0.5f}, {}})}, err);
     for (const std::string& bad : {std::string("Desert1:ZZZZ"), tooMany, buildcode::encode(Build{"Nowhere", {}}, err)}) {
-        Exit r = gridrun("--code-to-replay '" + bad + "'");
+        test::GridrunExit r = test::runGridrun("--code-to-replay '" + bad + "'");
         EXPECT_EQ(r.code, 2) << bad << "\n" << r.out;
         EXPECT_EQ(r.out.rfind("gridrun: ", 0), 0u) << r.out;
         EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << "one line: " << r.out;

@@ -42,6 +42,16 @@ std::optional<Vec2> pointFrom(const nlohmann::json& j) {
     return p;
 }
 
+bool pointsFrom(const nlohmann::json& j, std::vector<Vec2>& out) {
+    if (!j.is_array()) return false;
+    for (const auto& p : j) {
+        auto v = pointFrom(p);
+        if (!v) return false;
+        out.push_back(*v);
+    }
+    return true;
+}
+
 Vec2 screenToWorld(Vec2 px) {
     if (Camera* cam = Camera::main()) {
         Vec3 w = cam->screenToWorld(px);
@@ -71,21 +81,10 @@ bool onSteeringButton(Engine& e, Vec2 px) {
 }  // namespace
 
 std::optional<RunPath> runPathFromJson(const nlohmann::json& run) {
-    if (!run.is_object() || !run.contains("path") || !run["path"].is_array()) return std::nullopt;
+    if (!run.is_object() || !run.contains("path")) return std::nullopt;
     RunPath out;
-    for (const auto& p : run["path"]) {
-        auto v = pointFrom(p);
-        if (!v) return std::nullopt;
-        out.points.push_back(*v);
-    }
-    if (run.contains("coins")) {
-        if (!run["coins"].is_array()) return std::nullopt;
-        for (const auto& p : run["coins"]) {
-            auto v = pointFrom(p);
-            if (!v) return std::nullopt;
-            out.coins.push_back(*v);
-        }
-    }
+    if (!pointsFrom(run["path"], out.points)) return std::nullopt;
+    if (run.contains("coins") && !pointsFrom(run["coins"], out.coins)) return std::nullopt;
     if (run.contains("outcome")) {
         if (!run["outcome"].is_string()) return std::nullopt;
         out.outcome = run["outcome"].get<std::string>();
