@@ -34,6 +34,19 @@ bool readJson(const std::filesystem::path& file, nlohmann::json& out, std::strin
     return true;
 }
 
+/// Every scene of the build order with a build stage, in build order.
+int listLevels(gr::Engine& engine) {
+    for (const auto& name : engine.scenes().buildOrder()) {
+        std::string error;
+        gr::solver::Level level;
+        level.scene = name;
+        if (engine.scenes().loadNow(name, error) && gr::solver::inspectLoadedLevel(engine, level, error))
+            std::printf("%s\n", name.c_str());
+    }
+    std::fflush(stdout);
+    ::_exit(0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -53,6 +66,7 @@ int main(int argc, char** argv) {
     Engine engine(config);
     engine.trace().setQuiet(true);
     if (!engine.scenes().loadBuildOrder(error)) return fail(error);
+    if (opt.listLevels) return listLevels(engine);
     if (engine.scenes().indexOf(opt.level) < 0) return fail("\"" + opt.level + "\" is not a scene of the build order");
 
     solver::Level level;
@@ -74,6 +88,7 @@ int main(int argc, char** argv) {
             nlohmann::json doc;
             if (!readJson(file, doc, error)) return fail(error);
             search.designed = solver::buildOfReplay(doc);
+            search.designedPlan = solver::planOfReplay(doc);
         }
     }
 

@@ -114,6 +114,8 @@ void Search::record(int node, const Plan& plan, const RunResult& r) {
             for (int k = 0; k < kKinds; ++k) total += level_.stock[k];
             if (static_cast<int>(b.build.size()) < total) grow(node);
             if (first) queueOtherPlans(node, kFirst);
+            if (b.designed && opt_.designedPlan && opt_.designedPlan->kind != Plan::Kind::Right)
+                push({kFirst, 0, node, -1, {}, *opt_.designedPlan});
             else if (!(r.won() && r.coins >= 3)) queueOtherPlans(node, score(r) - kOtherPlans);
         }
     }

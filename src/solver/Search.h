@@ -36,6 +36,8 @@ struct SearchOptions {
     double planStep = 0.5;  ///< the grid of the stop and turn times, in seconds
     /// A build to run with every plan first (the level's own solution), if any.
     std::optional<Build> designed;
+    /// Its steering, tried on it besides the family's grid.
+    std::optional<Plan> designedPlan;
 };
 
 /// What the search knows of one build.
