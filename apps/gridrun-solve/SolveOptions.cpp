@@ -9,7 +9,7 @@ namespace gr::app {
 const char* solveUsage() {
     return "usage: gridrun-solve LEVEL [--budget SECONDS] [--jobs N] [--out REPORT.json] [--write-solutions DIR]\n"
            "                     [--skin N] [--designed REPLAY | --no-designed] [--max-play SECONDS]\n"
-           "                     [--plan-step SECONDS] [--max-wins N] [--data DIR]\n"
+           "                     [--plan-step SECONDS] [--max-wins N] [--until-proven] [--data DIR]\n"
            "       gridrun-solve --list-levels [--data DIR]\n"
            "  LEVEL              a level scene of the build order, e.g. Desert2\n"
            "  --budget SECONDS   wall time for the search, more than 0 (default 60)\n"
@@ -22,6 +22,8 @@ const char* solveUsage() {
            "  --max-play SECONDS a run still going after this much play is called off (default 60)\n"
            "  --plan-step SECONDS  grid of the stop and turn times (default 0.5)\n"
            "  --max-wins N       winning builds listed and written (default 20)\n"
+           "  --until-proven     stop once every plan was played on the empty and the designed build\n"
+           "                     and a 3-coin win is known (what the tests check)\n"
            "  --data DIR         game data folder (default: the data folder next to the program)\n"
            "  --list-levels      print the scenes of the build order that have a build stage, one a line\n";
 }
@@ -79,6 +81,7 @@ bool parseSolveOptions(int argc, char** argv, SolveOptions& o, std::string& erro
         else if (a == "--designed") { if (!value(o.designed)) return false; }
         else if (a == "--no-designed") o.noDesigned = true;
         else if (a == "--list-levels") o.listLevels = true;
+        else if (a == "--until-proven") o.untilProven = true;
         else if (!a.empty() && a[0] == '-') { error = "unknown option " + std::string(a); return false; }
         else if (o.level.empty()) o.level = std::string(a);
         else { error = "one level at a time (got '" + o.level + "' and '" + std::string(a) + "')"; return false; }

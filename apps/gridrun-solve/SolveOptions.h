@@ -18,7 +18,8 @@ struct SolveOptions {
     double planStep = 0.5;
     int maxWins = 20;
     bool help = false;
-    bool listLevels = false;  ///< print the level scenes of the build order instead of solving
+    bool listLevels = false;
+    bool untilProven = false;  ///< print the level scenes of the build order instead of solving
 };
 
 /// Parses argv; false with `error` naming the bad option or value.

@@ -81,6 +81,7 @@ int main(int argc, char** argv) {
     search.jobs = opt.jobs > 0 ? opt.jobs : std::max(1u, std::thread::hardware_concurrency());
     search.limits.maxPlay = opt.maxPlay;
     search.planStep = opt.planStep;
+    search.untilProven = opt.untilProven;
     if (!opt.noDesigned) {
         std::filesystem::path file = opt.designed.empty() ? dataDir / "solutions" / (opt.level + ".json")
                                                           : std::filesystem::path(opt.designed);
@@ -109,7 +110,10 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr, "%s: %ld runs in %.1f s (%.0f a second, %d jobs), %s; %ld winning builds, %ld with 3 coins\n",
                  level.scene.c_str(), solve.runs(), solve.seconds(), solve.runs() / std::max(1e-9, solve.seconds()),
-                 search.jobs, solve.exhaustive() ? "exhaustive" : "budget spent",
+                 search.jobs,
+                 solve.stoppedBy() == "space"    ? "exhaustive"
+                 : solve.stoppedBy() == "proven" ? "stopped once proven"
+                                                 : "budget spent",
                  report["winningBuilds"].get<long>(), report["threeCoinBuilds"].get<long>());
     std::fflush(stderr);
     // The forked copies share nothing with us any more; skip tearing the engine down politely.

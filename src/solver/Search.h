@@ -38,6 +38,9 @@ struct SearchOptions {
     std::optional<Build> designed;
     /// Its steering, tried on it besides the family's grid.
     std::optional<Plan> designedPlan;
+    /// Stop as soon as what CI checks is known: every plan played on the empty build and on the
+    /// designed build, and a win with three coins found.
+    bool untilProven = false;
 };
 
 /// What the search knows of one build.
@@ -52,6 +55,9 @@ struct BuildRecord {
     std::optional<RunResult> win;
     bool rightWins = false;
     int plansTried = 0;
+    int plansQueued = 0;
+    /// Every plan queued for it has been played.
+    bool settled() const { return right && plansTried == plansQueued; }
 };
 
 class Search {
@@ -66,6 +72,8 @@ public:
 
     const std::vector<BuildRecord>& builds() const { return builds_; }
     bool exhaustive() const { return exhaustive_; }
+    /// Why the search ended: "space" (nothing left to play), "budget" or "proven" (--until-proven).
+    const std::string& stoppedBy() const { return stoppedBy_; }
     long runs() const { return runs_; }
     long failures() const { return failures_; }
     double seconds() const { return seconds_; }
@@ -91,6 +99,7 @@ private:
     void grow(int node);
     void queueOtherPlans(int node, double priority);
     double score(const RunResult& r) const;
+    bool proven() const;
 
     Engine& eng_;
     Level& level_;
@@ -104,6 +113,7 @@ private:
     long failures_ = 0;
     double seconds_ = 0;
     bool exhaustive_ = false;
+    std::string stoppedBy_;
     std::vector<std::string> problems_;
 };
 
