@@ -1,6 +1,6 @@
 #include "platform/app/InputTranslator.h"
 
-#include <SDL.h>
+#include "platform/sdl/Sdl.h"
 
 #include "platform/app/HeldPointers.h"
 #include "platform/input/Input.h"
