@@ -11,6 +11,7 @@ const char* solveUsage() {
            "                     [--skin N] [--designed REPLAY | --no-designed] [--max-play SECONDS]\n"
            "                     [--plan-step SECONDS] [--max-wins N] [--until-proven] [--data DIR]\n"
            "       gridrun-solve --list-levels [--data DIR]\n"
+           "       gridrun-solve --page REPORT.json...\n"
            "  LEVEL              a level scene of the build order, e.g. Desert2\n"
            "  --budget SECONDS   wall time for the search, more than 0 (default 60)\n"
            "  --jobs N           runs at once (default: every core)\n"
@@ -25,7 +26,8 @@ const char* solveUsage() {
            "  --until-proven     stop once every plan was played on the empty and the designed build\n"
            "                     and a 3-coin win is known (what the tests check)\n"
            "  --data DIR         game data folder (default: the data folder next to the program)\n"
-           "  --list-levels      print the scenes of the build order that have a build stage, one a line\n";
+           "  --list-levels      print the scenes of the build order that have a build stage, one a line\n"
+           "  --page REPORT...   print the reports as one markdown page for designers\n";
 }
 
 bool parseSolveOptions(int argc, char** argv, SolveOptions& o, std::string& error) {
@@ -82,11 +84,15 @@ bool parseSolveOptions(int argc, char** argv, SolveOptions& o, std::string& erro
         else if (a == "--no-designed") o.noDesigned = true;
         else if (a == "--list-levels") o.listLevels = true;
         else if (a == "--until-proven") o.untilProven = true;
+        else if (a == "--page") {
+            while (i + 1 < argc && argv[i + 1][0] != '-') o.pageOf.push_back(argv[++i]);
+            if (o.pageOf.empty()) { error = "--page needs report files"; return false; }
+        }
         else if (!a.empty() && a[0] == '-') { error = "unknown option " + std::string(a); return false; }
         else if (o.level.empty()) o.level = std::string(a);
         else { error = "one level at a time (got '" + o.level + "' and '" + std::string(a) + "')"; return false; }
     }
-    if (!o.help && !o.listLevels && o.level.empty()) { error = "which level? (a level scene of the build order)"; return false; }
+    if (!o.help && !o.listLevels && o.pageOf.empty() && o.level.empty()) { error = "which level? (a level scene of the build order)"; return false; }
     return true;
 }
 

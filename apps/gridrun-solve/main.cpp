@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../gridrun/DataDir.h"
+#include "ReportPage.h"
 #include "SolveOptions.h"
 #include "platform/core/Engine.h"
 #include "platform/data/SceneManager.h"
@@ -56,6 +57,16 @@ int main(int argc, char** argv) {
     if (!app::parseSolveOptions(argc, argv, opt, error)) return fail(error + "\n" + app::solveUsage());
     if (opt.help) {
         std::printf("%s", app::solveUsage());
+        return 0;
+    }
+    if (!opt.pageOf.empty()) {
+        std::vector<nlohmann::json> reports;
+        for (const auto& f : opt.pageOf) {
+            nlohmann::json r;
+            if (!readJson(f, r, error)) return fail(error);
+            reports.push_back(std::move(r));
+        }
+        std::printf("%s", app::reportPage(reports).c_str());
         return 0;
     }
     const auto dataDir = app::findDataDir(opt.data);

@@ -23,6 +23,7 @@ std::vector<std::pair<double, float>> Plan::axisChanges() const {
         case Kind::Stop: return {{0.0, 1.0f}, {at, 0.0f}, {at + pause, 1.0f}};
         case Kind::Turn: return {{0.0, 1.0f}, {at, -1.0f}};
         case Kind::Back: return {{0.0, -1.0f}, {at, 1.0f}};
+        case Kind::Reverse: return {{0.0, 1.0f}, {at, -1.0f}, {at + pause, 1.0f}};
     }
     return {};
 }
@@ -36,16 +37,17 @@ std::string Plan::name() const {
         case Kind::Stop: return "stop " + seconds(at) + " for " + seconds(pause);
         case Kind::Turn: return "turn " + seconds(at);
         case Kind::Back: return "back " + seconds(at);
+        case Kind::Reverse: return "reverse " + seconds(at) + " for " + seconds(pause);
     }
     return {};
 }
 
 nlohmann::json Plan::toJson() const {
     nlohmann::json j = {{"name", name()}};
-    const char* kinds[] = {"right", "left", "stop", "turn", "back"};
+    const char* kinds[] = {"right", "left", "stop", "turn", "back", "reverse"};
     j["plan"] = kinds[static_cast<int>(kind)];
     if (kind != Kind::Right && kind != Kind::Left) j["at"] = at;
-    if (kind == Kind::Stop) j["for"] = pause;
+    if (kind == Kind::Stop || kind == Kind::Reverse) j["for"] = pause;
     return j;
 }
 
@@ -65,8 +67,11 @@ std::optional<Plan> planOfReplay(const nlohmann::json& replay) {
         candidates.push_back({Plan::Kind::Turn, changes[1].first});
         candidates.push_back({Plan::Kind::Back, changes[1].first});
     }
-    if (changes.size() == 3)
-        candidates.push_back({Plan::Kind::Stop, changes[1].first, changes[2].first - changes[1].first});
+    if (changes.size() == 3) {
+        const double at = changes[1].first, pause = changes[2].first - changes[1].first;
+        candidates.push_back({Plan::Kind::Stop, at, pause});
+        candidates.push_back({Plan::Kind::Reverse, at, pause});
+    }
     for (const Plan& p : candidates) {
         auto mine = p.axisChanges();
         if (mine.size() != changes.size()) continue;
@@ -87,7 +92,10 @@ std::vector<Plan> otherPlans(double runLength, double step) {
     const int pauses = static_cast<int>(std::floor(kLongestStop / step + 1e-9));
     for (int p = 1; p <= pauses; ++p) out.push_back({Plan::Kind::Back, p * step});
     for (int k = 1; k <= changes; ++k)
-        for (int p = 1; p <= pauses; ++p) out.push_back({Plan::Kind::Stop, k * step, p * step});
+        for (int p = 1; p <= pauses; ++p) {
+            out.push_back({Plan::Kind::Stop, k * step, p * step});
+            out.push_back({Plan::Kind::Reverse, k * step, p * step});
+        }
     return out;
 }
 

@@ -17,6 +17,7 @@ struct Plan {
         Stop,   ///< hold right, let go at `at` for `pause` seconds, then hold right again
         Turn,   ///< hold right, then hold left from `at` on
         Back,   ///< hold left until `at`, then hold right (for what lies behind the start)
+        Reverse,  ///< hold right, hold left from `at` for `pause` seconds, then hold right again
     };
     Kind kind = Kind::Right;
     double at = 0;
@@ -26,7 +27,8 @@ struct Plan {
     std::vector<std::pair<double, float>> axisChanges() const;
     /// Seconds after the runner appears of the last change of steering.
     double lastChange() const;
-    /// "right", "left", "stop 2.5 for 3.5", "turn 5.9", "back 2.5": how the report names it.
+    /// "right", "left", "stop 2.5 for 3.5", "turn 5.9", "back 2.5", "reverse 0.6 for 1.6": how the
+    /// report names it.
     std::string name() const;
     nlohmann::json toJson() const;
     bool operator==(const Plan&) const = default;
@@ -37,8 +39,9 @@ struct Plan {
 std::optional<Plan> planOfReplay(const nlohmann::json& replay);
 
 /// The plans tried besides "right" on a build whose "right" run lasted `runLength` seconds:
-/// hold left; turn and stop every `step` seconds up to the end of that run (a change after it
-/// cannot matter), stops lasting `step` to 4 seconds; go left first for `step` to 4 seconds.
+/// hold left; turn, stop and reverse every `step` seconds up to the end of that run (a change after
+/// it cannot matter), stops and reversals lasting `step` to 4 seconds; go left first for `step` to
+/// 4 seconds.
 std::vector<Plan> otherPlans(double runLength, double step);
 
 }  // namespace gr::solver

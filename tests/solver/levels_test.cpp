@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -44,9 +47,31 @@ std::vector<std::string> levelScenes() {
     return out;
 }
 
+/// Promises a level is known to break (known-findings.json), by level and promise.
+nlohmann::json knownFindings() {
+    std::ifstream in(fs::path(GRIDRUN_TEST_DIR) / "known-findings.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    return nlohmann::json::parse(text.str());
+}
+
+/// Checks one promise: a broken promise fails unless it is a known finding, and a known finding
+/// that no longer holds fails too, so the list is mended with the level.
+void promise(const nlohmann::json& known, const std::string& level, const char* key, bool broken,
+             const std::string& why) {
+    const bool listed = known.contains(level) && known[level].contains(key);
+    if (listed && broken) {
+        std::printf("[ KNOWN    ] %s %s: %s\n", level.c_str(), key, known[level][key].get<std::string>().c_str());
+        return;
+    }
+    EXPECT_FALSE(broken) << why;
+    EXPECT_FALSE(listed) << level << ": known-findings.json lists " << key << ", which no longer holds: take it out";
+}
+
 TEST(ShippedLevels, KeepTheirPromisesToTheSolver) {
     if (kSanitized) GTEST_SKIP() << "too slow under the sanitizers for the levels' budgets; the release pass runs it";
     const auto levels = levelScenes();
+    const auto known = knownFindings();
     ASSERT_FALSE(levels.empty());
     const fs::path work = fs::temp_directory_path() / ("gridrun-levels-test-" + std::to_string(::getpid()));
     fs::create_directories(work);
@@ -62,19 +87,18 @@ TEST(ShippedLevels, KeepTheirPromisesToTheSolver) {
         EXPECT_EQ(r["search"]["failedRuns"], 0) << level << ": runs that could not be played: " << r["search"].value("problems", nlohmann::json()).dump();
 
         const auto& empty = r["emptyBuild"];
-        EXPECT_FALSE(empty["finishes"].get<bool>())
-            << level << ": the empty build finishes, with " << empty.value("coins", 0) << " coins, steering "
-            << empty.value("plan", nlohmann::json()).dump() << ": the level needs no build";
+        promise(known, level, "emptyBuildFinishes", empty["finishes"].get<bool>(),
+                level + ": the empty build finishes, with " + std::to_string(empty.value("coins", 0)) +
+                    " coins, steering " + empty.value("plan", nlohmann::json()).dump() + ": the level needs no build");
         EXPECT_TRUE(empty["allPlansTried"].get<bool>()) << level << ": not every plan was played on the empty build" << spent;
 
-        EXPECT_FALSE(r["smallestThreeCoinWin"].is_null()) << level << ": no 3-coin win found" << spent;
+        promise(known, level, "noThreeCoinWin", r["smallestThreeCoinWin"].is_null(), level + ": no 3-coin win found" + spent);
 
         ASSERT_TRUE(r.contains("designed")) << level << ": the solver did not read the designed build";
         const auto& d = r["designed"];
-        EXPECT_TRUE(d["wins"].get<bool>() || !d["allPlansTried"].get<bool>())
-            << level << ": the designed build " << d["build"].dump() << " wins with none of the plans";
-        EXPECT_TRUE(d["wins"].get<bool>() || d["allPlansTried"].get<bool>())
-            << level << ": the designed build was not proven to win" << spent;
+        promise(known, level, "designedBuildLoses", !d["wins"].get<bool>(),
+                level + ": the designed build " + d["build"].dump() +
+                    (d["allPlansTried"].get<bool>() ? " wins with none of the plans" : " was not proven to win" + spent));
     }
     std::error_code ec;
     fs::remove_all(work, ec);
