@@ -40,7 +40,8 @@ std::shared_ptr<const AudioClip> run(ClipKind kind, const std::string& jsonText,
     nlohmann::json root;
     try {
         root = nlohmann::json::parse(jsonText);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // A syntax error or a number beyond a double's range (1e309): the file is refused either way.
         // e.what() carries the byte position; keep only the library's explanation after it.
         std::string what = e.what();
         if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
