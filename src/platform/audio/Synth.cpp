@@ -80,6 +80,14 @@ std::shared_ptr<const AudioClip> synthesizeFile(ClipKind kind, const std::string
     return runFile(kind, path, error, nullptr);
 }
 
+bool checkDefinition(ClipKind kind, const std::string& jsonText, const std::string& file, std::string& error,
+                     std::size_t* frames) {
+    std::size_t n = 0;
+    if (!run(kind, jsonText, file, error, &n)) return false;
+    if (frames) *frames = n;
+    return true;
+}
+
 bool checkDefinitionFile(ClipKind kind, const std::string& path, std::string& error, std::size_t* frames) {
     std::size_t n = 0;
     if (!runFile(kind, path, error, &n)) return false;
