@@ -50,29 +50,25 @@ bool parseSolveOptions(int argc, char** argv, SolveOptions& o, std::string& erro
             dst = d;
             return true;
         };
-        double n = 0;
+        auto whole = [&](int& dst, int min, int max, const char* what) {
+            double d = 0;
+            if (!number(d, min, max, what) || d != std::floor(d)) {
+                error = std::string(a) + " needs " + what;
+                return false;
+            }
+            dst = static_cast<int>(d);
+            return true;
+        };
         if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--budget") {
             if (!number(o.budget, 0, 1e6, "a number of seconds")) return false;
             if (o.budget <= 0) { error = "--budget needs more than 0 seconds"; return false; }
         } else if (a == "--jobs") {
-            if (!number(n, 1, 1024, "a whole number from 1 to 1024") || n != std::floor(n)) {
-                if (error.empty()) error = "--jobs needs a whole number from 1 to 1024";
-                return false;
-            }
-            o.jobs = static_cast<int>(n);
+            if (!whole(o.jobs, 1, 1024, "a whole number from 1 to 1024")) return false;
         } else if (a == "--skin") {
-            if (!number(n, 0, 5, "a skin index from 0 to 5") || n != std::floor(n)) {
-                if (error.empty()) error = "--skin needs a skin index from 0 to 5";
-                return false;
-            }
-            o.skin = static_cast<int>(n);
+            if (!whole(o.skin, 0, 5, "a skin index from 0 to 5")) return false;
         } else if (a == "--max-wins") {
-            if (!number(n, 1, 10000, "a whole number from 1") || n != std::floor(n)) {
-                if (error.empty()) error = "--max-wins needs a whole number from 1";
-                return false;
-            }
-            o.maxWins = static_cast<int>(n);
+            if (!whole(o.maxWins, 1, 10000, "a whole number from 1 to 10000")) return false;
         } else if (a == "--max-play") {
             if (!number(o.maxPlay, 1, 600, "1 to 600 seconds")) return false;
         } else if (a == "--plan-step") {
