@@ -59,7 +59,7 @@ nlohmann::json knownFindings() {
 /// that no longer holds fails too, so the list is mended with the level.
 void promise(const nlohmann::json& known, const std::string& level, const char* key, bool broken,
              const std::string& why) {
-    const bool listed = known.contains(level) && known[level].contains(key);
+    const bool listed = known.contains(level) && known[level].is_object() && known[level].contains(key);
     if (listed && broken) {
         std::printf("[ KNOWN    ] %s %s: %s\n", level.c_str(), key, known[level][key].get<std::string>().c_str());
         return;
