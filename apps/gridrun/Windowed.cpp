@@ -8,6 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/data/SceneManager.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/replay/RunRecorder.h"
 
 namespace gr::app {
 
@@ -18,6 +19,9 @@ int runWindowed(const Options& opt, const std::filesystem::path& dataDir) {
     Engine engine(config);
     engine.setPrefs(std::make_unique<Prefs>(opt.prefs.empty() ? Prefs::defaultFile() : std::filesystem::path(opt.prefs)));
     for (const auto& w : engine.prefs().loadWarnings()) engine.trace().log(w);
+    // Every run of a level is recorded; the last one of each is kept beside the store.
+    RunRecorder& recorder = engine.system<RunRecorder>();
+    if (!engine.prefs().file().empty()) recorder.setFolder(engine.prefs().file().parent_path() / "runs");
 
     std::string error;
     if (!engine.scenes().loadBuildOrder(error)) {
@@ -50,6 +54,7 @@ int runWindowed(const Options& opt, const std::filesystem::path& dataDir) {
                 std::fprintf(stderr, "gridrun: screenshot: %s\n", error.c_str());
         }
     }
+    recorder.finish();
     window.close();
     engine.prefs().flush();
     return 0;
