@@ -84,7 +84,8 @@ TEST(ShippedLevels, KeepTheirPromisesToTheSolver) {
         const auto& r = s.report;
         const std::string spent = " (" + std::to_string(r["search"]["runs"].get<long>()) + " runs in " +
                                   std::to_string(r["search"]["seconds"].get<double>()) + " s; raise GRIDRUN_SOLVER_BUDGET or check the level)";
-        EXPECT_EQ(r["search"]["failedRuns"], 0) << level << ": runs that could not be played: " << r["search"].value("problems", nlohmann::json()).dump();
+        promise(known, level, "unplayableRuns", r["search"]["failedRuns"].get<long>() != 0,
+                level + ": runs that could not be played: " + r["search"].value("problems", nlohmann::json()).dump());
 
         const auto& empty = r["emptyBuild"];
         promise(known, level, "emptyBuildFinishes", empty["finishes"].get<bool>(),
