@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds Gridrun and runs the whole test suite twice: a normal build, then with AddressSanitizer and
-# UndefinedBehaviorSanitizer. Installs what it needs first (Debian 12).
+# Builds Gridrun and runs the whole test suite twice, a normal build and one with AddressSanitizer
+# and UndefinedBehaviorSanitizer, then a short fuzz pass. Installs what it needs first (Debian 12).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -20,3 +20,6 @@ cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGRIDRUN_SANITIZ
 build build/sanitize
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/sanitize --output-on-failure -j"$jobs"
+
+# A short pass of every loader's fuzz target (clang, AddressSanitizer, UBSan): docs/reliability.md.
+bash scripts/fuzz.sh 20
