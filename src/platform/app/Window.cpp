@@ -233,25 +233,21 @@ void GameWindow::close() {
 
 #ifdef __EMSCRIPTEN__
 namespace {
-void browserFrame(void* w) {
-    auto* window = static_cast<GameWindow*>(w);
-    if (!window->runOneFrame()) {
-        window->close();
-        emscripten_cancel_main_loop();
-    }
+void browserFrame(void* f) {
+    auto* frame = static_cast<std::function<bool()>*>(f);
+    if (!(*frame)()) emscripten_cancel_main_loop();
 }
 }  // namespace
 #endif
 
-int runWindowLoop(GameWindow& window) {
+void runFrameLoop(std::function<bool()> frame) {
 #ifdef __EMSCRIPTEN__
-    emscripten_set_main_loop_arg(browserFrame, &window, 0, 1);
+    // Kept for as long as the page runs; 0 frames per second means the browser's own pacing.
+    emscripten_set_main_loop_arg(browserFrame, new std::function<bool()>(std::move(frame)), 0, 1);
 #else
-    while (window.runOneFrame()) {
+    while (frame()) {
     }
-    window.close();
 #endif
-    return 0;
 }
 
 }  // namespace gr
