@@ -1,7 +1,9 @@
 #include "flow/LevelManagment.h"
 
 #include "build/BuildStageScript.h"
+#include "flow/CoinTotal.h"
 #include "flow/PrefKeys.h"
+#include "flow/SceneChange.h"
 #include "platform/ads/AdsService.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/data/GameApi.h"
@@ -97,11 +99,16 @@ void LevelManagment::NextLevel() {
     start(LoadLevel(next));
 }
 
-void LevelManagment::ToMenu() { leaveToMenu(kDefaultMenu); }
+void LevelManagment::ToMenu() { leaveToMenu(kDefaultMenu, "LevelManagment.ToMenu"); }
 
-void LevelManagment::ToMenuByName(const std::string& MenuName) { leaveToMenu(MenuName); }
+void LevelManagment::ToMenuByName(const std::string& MenuName) {
+    leaveToMenu(MenuName, "LevelManagment.ToMenuByName");
+}
 
-void LevelManagment::leaveToMenu(const std::string& menu) {
+void LevelManagment::leaveToMenu(const std::string& menu, std::string_view caller) {
+    // A name that leads nowhere must leave the level exactly as it was: the build kept, the music
+    // playing and the transition open.
+    if (!sceneInBuild(menu, caller)) return;
     prefs().setInt(prefkeys::kObjectsAmount, 0);
     gameTime().setTimeScale(1);
     start(FadeOut());
@@ -151,8 +158,11 @@ void LevelManagment::DoubleCoins() {
     coins = pc ? pc->levelCoinsWrite : 0;
     trace().log("toX2" + std::to_string(coins));
     // The credit does not wait for the advertisement to end, however it ends.
-    const int total = prefs().getInt(prefkeys::kCoins) + coins;
+    const int total = addCoins(prefs().getInt(prefkeys::kCoins), coins);
     prefs().setInt(prefkeys::kCoins, total);
+    // The player has paid for these coins by watching the advertisement: a crash right after it
+    // must not lose them.
+    prefs().save();
     if (pc)
         if (Text* t = pc->playerCoinsText.get()) t->setText(std::to_string(total));
     setDoubleCoinsButton(x2Button.get(), false);

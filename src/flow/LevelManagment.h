@@ -3,6 +3,7 @@
 // to a level-selection scene with the music fading, and doubling the coins just won through a
 // rewarded advertisement.
 #include <string>
+#include <string_view>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/SceneObject.h"
@@ -55,7 +56,7 @@ private:
     Sequence LoadLevel(int LevelIndex);
     Sequence LoadLevelByName(std::string LevelName);
     Sequence FadeOut();
-    void leaveToMenu(const std::string& menu);
+    void leaveToMenu(const std::string& menu, std::string_view caller);
 };
 
 /// Switches the double-coins button on (white) or off (gray). Used by the level manager and by the

@@ -1,5 +1,6 @@
 // The outcome of a run: coins, the finish with the level record and the coin count-up, death,
 // and the level music fading out after the finish.
+#include "flow/CoinTotal.h"
 #include "flow/LevelManagment.h"
 #include "flow/PrefKeys.h"
 #include "platform/audio/AudioSource.h"
@@ -82,7 +83,7 @@ void PlayerCollisions::finish() {
         prefs().setInt(overallCollectedCoinsPrefsName, levelOverallCollectedCoins);
         // The new coins are banked here, with the record that makes them impossible to win again:
         // leaving before the count-up has shown them must not lose them.
-        coins += levelCoinsWrite;
+        coins = addCoins(coins, levelCoinsWrite);
         prefs().setInt(prefkeys::kCoins, coins);
         prefs().save();
         if (levelCoinsWrite == 1) start(PlusOneCoin());

@@ -1,6 +1,7 @@
 // The level manager: pause, restart with the build kept, next level, back to the menus with the
 // music fading, and doubling the coins of a finish through a rewarded advertisement.
 #include <algorithm>
+#include <climits>
 
 #include "../player/LevelFixture.h"
 #include "build/BuildStageScript.h"
@@ -86,6 +87,7 @@ TEST_F(InLevel, DoublingCreditsTheNewCoinsOnceWithItsTwoLogLines) {
     EXPECT_EQ(store().getInt("Coins"), 14) << "two new coins, paid twice";
     EXPECT_EQ(manager().coins, 2);
     EXPECT_EQ(text("Total"), "14");
+    EXPECT_FALSE(store().dirty()) << "what the advertisement paid for is saved at once";
     EXPECT_EQ(logLines(), (std::vector<std::string>{"toX22", "Ad should play!"}));
     EXPECT_TRUE(eng.trace().seen("ad"));
     EXPECT_FALSE(find("X2")->getComponent<Button>()->enabled());
@@ -103,6 +105,21 @@ TEST_F(InLevel, DoublingCreditsTheNewCoinsOnceWithItsTwoLogLines) {
     tapAt({0, 0});
     EXPECT_EQ(store().getInt("Coins"), 14);
     EXPECT_EQ(logLines().size(), 2u);
+}
+
+TEST_F(InLevel, CoinTotalNearTheTopStopsThereThroughFinishAndDoubling) {
+    store().setInt("Coins", INT_MAX - 1);  // a hand-edited preferences file
+    load();
+    frames(1);
+    touch(Kind::Trigger, "Coin1");
+    touch(Kind::Trigger, "Coin2");
+    touch(Kind::Collision, "Finish");
+    run(1.8);
+    EXPECT_EQ(store().getInt("Coins"), INT_MAX);
+    tapAt({0, 0});
+    EXPECT_EQ(manager().coins, 2);
+    EXPECT_EQ(store().getInt("Coins"), INT_MAX);
+    EXPECT_EQ(text("Total"), std::to_string(INT_MAX));
 }
 
 // ---- scene changes (a small build order of test scenes) ------------------------------------------
@@ -202,6 +219,21 @@ TEST_F(Leaving, ToMenuByNameGoesToTheGivenMenu) {
     EXPECT_EQ(scene(), "Desert2");
     run(0.1);
     EXPECT_EQ(scene(), "LevelsCity");
+}
+
+TEST_F(Leaving, ToMenuByNameWithASceneOutsideTheBuildLeavesTheLevelAsItWas) {
+    open("Desert2");
+    eng.prefs().setInt("ObjectsAmount", 2);
+    BuildStageScript::musicFilterBool = true;
+    manager().ToMenuByName("LevelsNowhere");
+    EXPECT_EQ(eng.prefs().getInt("ObjectsAmount"), 2) << "the saved build is kept";
+    EXPECT_TRUE(BuildStageScript::musicFilterBool);
+    EXPECT_FALSE(transitionStarted());
+    EXPECT_TRUE(eng.trace().seen("error"));
+    run(1.1);
+    EXPECT_EQ(scene(), "Desert2");
+    ASSERT_NE(find("Music"), nullptr);
+    EXPECT_FLOAT_EQ(musicVolume(), 1) << "the music plays on";
 }
 
 TEST_F(Leaving, MusicFadeWithoutLevelMusicStillLeaves) {

@@ -174,33 +174,6 @@ TEST_F(PrefsFile, DamagedFileIsKeptAsideAndTheBackupTakesItsPlace) {
     }
 }
 
-TEST_F(PrefsFile, SomethingOtherThanAFileInItsPlaceIsMovedAsideWithoutHanging) {
-    {
-        Prefs p(file);
-        p.setInt("Coins", 9);
-        ASSERT_TRUE(p.save());
-        p.setInt("Coins", 10);
-        ASSERT_TRUE(p.save());
-    }
-    // A folder, and a pipe that nobody writes to (a blocking open of it would never return).
-    const std::vector<std::function<void()>> intruders = {
-        [&] { fs::create_directory(file); },
-        [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); },
-    };
-    for (size_t i = 0; i < intruders.size(); ++i) {
-        SCOPED_TRACE(i);
-        fs::remove(file);
-        intruders[i]();
-        Prefs p(file);
-        EXPECT_EQ(p.getInt("Coins"), 9);
-        ASSERT_FALSE(p.loadWarnings().empty());
-        EXPECT_TRUE(contains(p.loadWarnings()[0], "cannot be read")) << p.loadWarnings()[0];
-        EXPECT_TRUE(fs::exists(dir / ("prefs.json.corrupt-" + std::to_string(i + 1))));
-        ASSERT_TRUE(p.save());
-        EXPECT_EQ(Prefs(file).getInt("Coins"), 9);
-    }
-}
-
 TEST_F(PrefsFile, WithoutASoundBackupTheStoreStartsEmptyAndKeepsEveryDamagedCopy) {
     writeFile(file, "{\"format\": \"gridrun-prefs\", \"ints\": {\"Coins\": 4");
     {
@@ -229,12 +202,14 @@ TEST_F(PrefsFile, WithoutASoundBackupTheStoreStartsEmptyAndKeepsEveryDamagedCopy
 }
 
 TEST_F(PrefsFile, WrongTypedEntriesAreSkippedWithAWarningNamingFileAndKey) {
+    // Numbers beyond what a double holds cost their own entry only, not the whole file.
     const std::string text = R"({
   "format": "gridrun-prefs",
-  "ints": {"Coins": 40, "Skin": "2", "Half": 1.5, "Big": 4294967296, "Neg": -3, "Flag": true, "Nil": null},
-  "floats": {"Vol": 0.25, "Whole": 2, "Word": "loud", "Far": 1e300},
-  "strings": {"Name": "desert", "Num": 7, "Coins": "again"},
-  "extra": 1
+  "ints": {"Coins": 40, "Skin": "2", "Half": 1.5, "Big": 4294967296, "Neg": -3, "Flag": true, "Nil": null,
+           "Huge": 1e400, "Long": )" + std::string(100000, '9') + R"(},
+  "floats": {"Vol": 0.25, "Whole": 2, "Word": "loud", "Far": 1e300, "Vast": -1e400},
+  "strings": {"Name": "desert", "Num": 7, "Coins": "again", "Wide": 1e999},
+  "extra": 1e500
 })";
     writeFile(file, text);
     Prefs p(file);
@@ -243,7 +218,7 @@ TEST_F(PrefsFile, WrongTypedEntriesAreSkippedWithAWarningNamingFileAndKey) {
     EXPECT_EQ(p.getFloat("Vol"), 0.25f);
     EXPECT_EQ(p.getFloat("Whole"), 2.0f);  // a JSON integer is a fine float
     EXPECT_EQ(p.getString("Name"), "desert");
-    for (const char* skipped : {"Skin", "Half", "Big", "Flag", "Nil", "Word", "Far", "Num"}) {
+    for (const char* skipped : {"Skin", "Half", "Big", "Flag", "Nil", "Huge", "Long", "Word", "Far", "Vast", "Num", "Wide"}) {
         SCOPED_TRACE(skipped);
         EXPECT_FALSE(p.hasKey(skipped));
         int mentions = 0;
@@ -251,7 +226,7 @@ TEST_F(PrefsFile, WrongTypedEntriesAreSkippedWithAWarningNamingFileAndKey) {
             if (contains(w, "\"" + std::string(skipped) + "\"") && contains(w, file.string())) ++mentions;
         EXPECT_EQ(mentions, 1);
     }
-    EXPECT_EQ(p.loadWarnings().size(), 10u);  // the eight above, the second "Coins", "extra"
+    EXPECT_EQ(p.loadWarnings().size(), 14u);  // the twelve above, the second "Coins", "extra"
     EXPECT_EQ(entries(), (std::vector<std::string>{"prefs.json"}));  // a sound file stays where it is
     EXPECT_EQ(readFile(file), text);
     EXPECT_FALSE(p.dirty());

@@ -54,7 +54,7 @@ TEST(StageCaptions, StandOutFromTheDesertSky) {
     std::string err;
     ASSERT_TRUE(eng.scenes().loadBuildOrder(err)) << err;
     // A desert level without a tutorial page over the caption.
-    ASSERT_TRUE(eng.scenes().loadNow("Desert2", err)) << err;
+    ASSERT_TRUE(eng.scenes().loadNow("Desert5", err)) << err;
     for (int i = 0; i < 75; ++i) eng.frame(1.0 / 60);  // the fade-in is over, "Build!" is up
     const Counts build = countCaption(eng, "BuildStageText");
     EXPECT_GT(build.white, 300) << "\"Build!\" is drawn";

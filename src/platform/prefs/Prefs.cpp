@@ -28,6 +28,10 @@ bool sameValue(const PrefValue& a, const PrefValue& b) {
     return a == b;
 }
 
+// Far beyond any real store (a few kilobytes), and small enough to read in a blink: a bigger file
+// is not ours, or not any more, and is left alone.
+constexpr std::size_t kMaxFileBytes = 4u << 20;
+
 const char* envOrNull(const char* name) {
     const char* v = std::getenv(name);
     return (v && *v) ? v : nullptr;
@@ -37,8 +41,18 @@ const char* envOrNull(const char* name) {
 
 Prefs::Prefs() = default;
 
-Prefs::Prefs(fs::path file) : file_(std::move(file)) {
+Prefs::Prefs(fs::path file) : file_(prefs_io::followLinks(file)) {
     try {
+        if (file_.empty()) {
+            refuse("(an empty path)", "names no file");
+            return;
+        }
+        // Only a file can be the store: a folder, a device or a pipe at the path is left exactly as
+        // it is, whatever a typo in a variable points at.
+        if (std::string why = prefs_io::whyNotAFile(file_); !why.empty()) {
+            refuse(file_ == file ? file.string() : file.string() + " (a link to " + file_.string() + ")", why);
+            return;
+        }
         load();
     } catch (const std::exception& e) {
         // Only memory exhaustion gets here; start empty rather than take the game down.
@@ -196,10 +210,37 @@ const std::string& Prefs::lastError() const {
     return lastError_;
 }
 
+void Prefs::refuse(const std::string& what, const std::string& why) {
+    file_.clear();
+    values_.clear();
+    warnings_.push_back("prefs: " + what + " " + why + "; playing on a store in memory, nothing will be saved");
+    log(warnings_.back());
+}
+
 void Prefs::load() {
+    const fs::path bak = backupFile();
+    loadMainOrBackup();
+    if (file_.empty()) return;
+    if (std::string why = prefs_io::whyNotAFile(bak); !why.empty()) {
+        warnings_.push_back("prefs: " + bak.string() + " " + why + "; saving without a backup");
+        log(warnings_.back());
+    }
+}
+
+void Prefs::loadMainOrBackup() {
+    const fs::path bak = backupFile();
     std::string problem;
-    if (loadFrom(file_, false, problem)) return;
-    if (problem.empty()) return;  // no file yet: a fresh installation
+    switch (loadFrom(file_, false, problem)) {
+        case Load::loaded:
+        case Load::missing:  // no file yet: a fresh installation
+            return;
+        case Load::unreadable:
+            // The file may be sound and only out of reach for now: never move it or write over it.
+            refuse(file_.string(), problem);
+            return;
+        case Load::damaged:
+            break;
+    }
 
     // The main file is damaged. It is never written over: it goes aside for a person to look at,
     // and the backup (the file as it was one save earlier) takes its place if it is sound.
@@ -207,13 +248,15 @@ void Prefs::load() {
     setAsideDamagedMain(note);
     std::string line = "prefs: " + file_.string() + " " + problem + ", " + note;
 
-    const fs::path bak = backupFile();
     std::string bakProblem;
-    if (loadFrom(bak, true, bakProblem)) {
+    const Load fromBackup = loadFrom(bak, true, bakProblem);
+    if (fromBackup == Load::loaded) {
         line += "; using backup " + bak.string();
         dirty_ = true;  // the next flush writes a sound main file again
-    } else if (bakProblem.empty()) {
+    } else if (fromBackup == Load::missing) {
         line += "; no backup, starting empty";
+    } else if (fromBackup == Load::unreadable) {
+        line += "; backup " + bak.string() + " " + bakProblem + ", starting empty";
     } else {
         std::string err;
         auto aside = prefs_io::moveAside(bak, err);
@@ -225,18 +268,18 @@ void Prefs::load() {
     for (const auto& w : warnings_) log(w);
 }
 
-// Loads `path` into the store. False with an empty `problem` when the file does not exist.
-bool Prefs::loadFrom(const fs::path& path, bool isBackup, std::string& problem) {
-    prefs_io::ReadResult read = prefs_io::readWhole(path);
-    if (!read.exists) return false;
+// Loads `path` into the store; `problem` says why it did not.
+Prefs::Load Prefs::loadFrom(const fs::path& path, bool isBackup, std::string& problem) {
+    prefs_io::ReadResult read = prefs_io::readWhole(path, kMaxFileBytes);
+    if (!read.exists) return Load::missing;
     if (!read.bytes) {
         problem = "cannot be read (" + read.error + ")";
-        return false;
+        return Load::unreadable;
     }
     prefs_codec::Decoded decoded = prefs_codec::decode(*read.bytes, path.string());
     if (!decoded.values) {
         problem = "is corrupt (" + decoded.problem + ")";
-        return false;
+        return Load::damaged;
     }
     values_ = std::move(*decoded.values);
     warnings_.insert(warnings_.end(), decoded.warnings.begin(), decoded.warnings.end());
@@ -244,7 +287,7 @@ bool Prefs::loadFrom(const fs::path& path, bool isBackup, std::string& problem) 
         mainIsGood_ = true;
         for (const auto& w : warnings_) log(w);
     }
-    return true;
+    return Load::loaded;
 }
 
 bool Prefs::setAsideDamagedMain(std::string& note) {

@@ -21,8 +21,10 @@ public:
 
     /// In-memory store, never touches disk (tests, headless runs).
     Prefs();
-    /// Loads `file` if present; never throws, never crashes. A damaged file is moved aside and the
-    /// backup used instead; see loadWarnings().
+    /// Loads `file` if present; never throws, never crashes. A link at `file` is followed: the file
+    /// it names is the store. A damaged file is moved aside and the backup used instead; a path
+    /// that is not a file (a folder, a device, a pipe), or a file that cannot be read or is too
+    /// large to be ours, is left untouched and the store runs in memory. See loadWarnings().
     explicit Prefs(std::filesystem::path file);
     /// Flushes unsaved changes of a file-backed store (the save at quit).
     ~Prefs();
@@ -73,8 +75,11 @@ public:
     static void setLogSink(LogSink sink);
 
 private:
+    enum class Load { loaded, missing, unreadable, damaged };
     void load();
-    bool loadFrom(const std::filesystem::path& path, bool isBackup, std::string& problem);
+    void loadMainOrBackup();
+    Load loadFrom(const std::filesystem::path& path, bool isBackup, std::string& problem);
+    void refuse(const std::string& what, const std::string& why);
     bool setAsideDamagedMain(std::string& note);
     void set(const std::string& key, PrefValue v);
     void log(const std::string& line) const;

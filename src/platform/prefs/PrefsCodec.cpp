@@ -34,6 +34,43 @@ std::string quoted(const std::string& key) {
     return json(key).dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
+// The JSON parser gives up on the whole document at a number beyond a double's range (1e400, an
+// integer of a hundred thousand digits), yet such a number only spoils its own entry. Before
+// parsing, each one is swapped for this string, which readSection reports as out of range.
+constexpr std::string_view kOutOfRange = "\x01number out of range\x01";
+constexpr std::string_view kOutOfRangeJson = "\"\\u0001number out of range\\u0001\"";
+
+bool isNumberChar(char c) {
+    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
+
+std::string markNumbersOutOfRange(const std::string& text) {
+    std::string out;
+    size_t copied = 0;
+    for (size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == '"') {  // a string or a key: nothing inside is a number
+            for (++i; i < text.size() && text[i] != '"'; ++i)
+                if (text[i] == '\\') ++i;
+            ++i;
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            const size_t start = i;
+            while (i < text.size() && isNumberChar(text[i])) ++i;
+            const std::string token = text.substr(start, i - start);
+            if (std::isinf(std::strtod(token.c_str(), nullptr))) {
+                out.append(text, copied, start - copied);
+                out += kOutOfRangeJson;
+                copied = i;
+            }
+        } else {
+            ++i;
+        }
+    }
+    if (copied == 0) return text;
+    out.append(text, copied, std::string::npos);
+    return out;
+}
+
 // "a string", "an integer", ... for the warnings.
 std::string typeName(const json& v) {
     if (v.is_number_integer()) return "an integer";
@@ -57,7 +94,10 @@ void readSection(const json& root, const char* section, const std::string& file,
         const std::string name = std::string(section) + " " + quoted(key);
         std::optional<PrefValue> value;
         std::string why;
-        if (kind == kInts) {
+        if (v.is_string() && v.get_ref<const std::string&>() == kOutOfRange) {
+            why = kind == kInts ? "is out of int range" : kind == kFloats ? "is out of float range"
+                                                                          : "is a number out of range, not a string";
+        } else if (kind == kInts) {
             if (v.is_number_unsigned()) {
                 if (v.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX))
                     value = static_cast<int>(v.get<std::uint64_t>());
@@ -122,7 +162,7 @@ Decoded decode(const std::string& text, const std::string& fileName) {
     Decoded out;
     json root;
     try {
-        root = json::parse(text);
+        root = json::parse(markNumbersOutOfRange(text));
     } catch (const json::parse_error& e) {
         out.problem = text.empty() ? "empty"
                                    : "not valid JSON, truncated or damaged near byte " +

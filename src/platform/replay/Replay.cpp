@@ -184,89 +184,108 @@ bool writeReplayPrefs(Engine& engine, const nlohmann::json& prefs, std::string& 
     return true;
 }
 
-ReplayOutcome runReplay(Engine& eng, const Replay& replay, const std::function<void(double)>& onFrame) {
-    ReplayOutcome out;
+bool ReplayRun::begin() {
     std::string error;
-    if (!writeReplayPrefs(eng, replay.prefs, error)) { out.message = error; return out; }
-    std::string scene = replay.scene;
+    if (!writeReplayPrefs(eng_, replay_.prefs, error)) { out_.message = error; over_ = true; return false; }
+    std::string scene = replay_.scene;
     if (scene.empty()) {
-        if (eng.scenes().buildOrder().empty()) { out.message = "the build order is empty"; return out; }
-        scene = eng.scenes().buildOrder().front();
+        if (eng_.scenes().buildOrder().empty()) { out_.message = "the build order is empty"; over_ = true; return false; }
+        scene = eng_.scenes().buildOrder().front();
     }
-    if (!eng.scenes().loadNow(scene, error)) { out.message = error; return out; }
+    if (!eng_.scenes().loadNow(scene, error)) { out_.message = error; over_ = true; return false; }
+    end_ = replay_.steps.empty() ? 0.0 : replay_.steps.back().at;
+    return true;
+}
 
-    const double end = replay.steps.empty() ? 0.0 : replay.steps.back().at;
-    size_t next = 0;
-    bool releasePending = false;
-    Vec2 releaseAt;
-    for (long frame = 0;; ++frame) {
-        double t = frame * kFrame;
-        if (releasePending) {
-            eng.input().releasePointer(releaseAt);
-            releasePending = false;
-        }
-        while (next < replay.steps.size() && replay.steps[next].at <= t + 1e-9) {
-            const ReplayStep& s = replay.steps[next++];
-            switch (s.kind) {
-                case ReplayStep::Kind::Call: {
-                    Component* target = nullptr;
-                    if (!s.object.empty()) {
-                        SceneObject* o = eng.scene().find(s.object);
-                        if (!o) o = eng.keptScene().find(s.object);
-                        if (o)
-                            for (auto& c : o->components())
-                                if (c->alive() && s.type->isInstance(*c)) { target = c.get(); break; }
-                    } else {
-                        target = findFirstActive(*s.type);
-                    }
-                    if (!target) {
-                        out.message = s.label + ": no active object carries " + s.type->name +
-                                      (s.object.empty() ? "" : " named \"" + s.object + "\"");
-                        out.frames = frame;
-                        return out;
-                    }
-                    s.op->call(*target, s.arg);
-                    break;
-                }
-                case ReplayStep::Kind::Press:
-                    releaseAt = worldToScreen(eng, s.point);
-                    eng.input().pressPointer(releaseAt);
-                    releasePending = true;
-                    break;
-                case ReplayStep::Kind::Axis:
-                    eng.input().setAxisSource("Horizontal", "replay", s.axis);
-                    break;
-                case ReplayStep::Kind::Load:
-                    if (!eng.scenes().loadScene(s.scene)) {
-                        out.message = s.label + ": scene \"" + s.scene + "\" is not in the build order";
-                        out.frames = frame;
-                        return out;
-                    }
-                    break;
-                case ReplayStep::Kind::Expect: {
-                    std::string failed = checkExpect(eng, s);
-                    if (!failed.empty()) {
-                        out.message = failed;
-                        out.frames = frame;
-                        return out;
-                    }
-                    break;
-                }
+bool ReplayRun::beginOnLoadedScene() {
+    if (!replay_.scene.empty() && eng_.scenes().activeName() != replay_.scene) {
+        out_.message = "the replay starts in \"" + replay_.scene + "\", the loaded scene is \"" +
+                       eng_.scenes().activeName() + "\"";
+        over_ = true;
+        return false;
+    }
+    end_ = replay_.steps.empty() ? 0.0 : replay_.steps.back().at;
+    return true;
+}
+
+bool ReplayRun::dispatch(const ReplayStep& s) {
+    switch (s.kind) {
+        case ReplayStep::Kind::Call: {
+            Component* target = nullptr;
+            if (!s.object.empty()) {
+                SceneObject* o = eng_.scene().find(s.object);
+                if (!o) o = eng_.keptScene().find(s.object);
+                if (o)
+                    for (auto& c : o->components())
+                        if (c->alive() && s.type->isInstance(*c)) { target = c.get(); break; }
+            } else {
+                target = findFirstActive(*s.type);
             }
+            if (!target) {
+                out_.message = s.label + ": no active object carries " + s.type->name +
+                               (s.object.empty() ? "" : " named \"" + s.object + "\"");
+                return false;
+            }
+            s.op->call(*target, s.arg);
+            return true;
         }
-        if (t > end + 1e-9) {
-            out.frames = frame;
-            break;  // one frame after the last step has run
-        }
-        eng.frame(kFrame);
-        if (onFrame) onFrame(eng.clock().unscaledTime());
-        if (eng.quitRequested()) {
-            out.frames = frame + 1;
-            break;
+        case ReplayStep::Kind::Press:
+            releaseAt_ = worldToScreen(eng_, s.point);
+            eng_.input().pressPointer(releaseAt_);
+            releasePending_ = true;
+            return true;
+        case ReplayStep::Kind::Axis:
+            eng_.input().setAxisSource("Horizontal", "replay", s.axis);
+            return true;
+        case ReplayStep::Kind::Load:
+            if (!eng_.scenes().loadScene(s.scene)) {
+                out_.message = s.label + ": scene \"" + s.scene + "\" is not in the build order";
+                return false;
+            }
+            return true;
+        case ReplayStep::Kind::Expect:
+            out_.message = checkExpect(eng_, s);
+            return out_.message.empty();
+    }
+    return true;
+}
+
+bool ReplayRun::advance() {
+    if (over_) return false;
+    double t = frame_ * kFrame;
+    if (releasePending_) {
+        eng_.input().releasePointer(releaseAt_);
+        releasePending_ = false;
+    }
+    while (next_ < replay_.steps.size() && replay_.steps[next_].at <= t + 1e-9) {
+        if (!dispatch(replay_.steps[next_++])) {
+            out_.frames = frame_;
+            over_ = true;
+            return false;
         }
     }
-    out.ok = true;
-    return out;
+    if (t > end_ + 1e-9) {  // one frame after the last step has run
+        out_.frames = frame_;
+        out_.ok = true;
+        over_ = true;
+        return false;
+    }
+    eng_.frame(kFrame);
+    ++frame_;
+    if (eng_.quitRequested()) {  // this frame still counts; the next call reports the end
+        out_.frames = frame_;
+        out_.ok = true;
+        over_ = true;
+    }
+    return true;
+}
+
+ReplayOutcome runReplay(Engine& eng, const Replay& replay, const std::function<void(double)>& onFrame) {
+    ReplayRun run(eng, replay);
+    if (!run.begin()) return run.outcome();
+    while (run.advance())
+        if (onFrame) onFrame(eng.clock().unscaledTime());
+    return run.outcome();
 }
 
 }  // namespace gr

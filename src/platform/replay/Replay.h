@@ -49,6 +49,38 @@ struct ReplayOutcome {
     long frames = 0;
 };
 
+/// A replay played frame by frame, so that a tool can look at the game between frames and stop
+/// as soon as it knows enough. The engine and the replay must outlive it; game thread only.
+class ReplayRun {
+public:
+    ReplayRun(Engine& engine, const Replay& replay) : eng_(engine), replay_(replay) {}
+    /// Writes the replay's prefs and loads its scene. False (with outcome().message) when it cannot.
+    bool begin();
+    /// Instead of begin(): the replay's scene is already loaded, with its prefs written, and no frame
+    /// has run since (a process forked right after loading it). False when another scene is active.
+    bool beginOnLoadedScene();
+    /// Runs the steps that are due, then one frame. False (and no frame run) once the run is over:
+    /// one frame after the last step, at a failed expectation or step, or after the frame in which
+    /// the game asked to quit.
+    bool advance();
+    /// The outcome so far; final once advance() has returned false.
+    const ReplayOutcome& outcome() const { return out_; }
+    /// Frames run so far.
+    long frame() const { return frame_; }
+
+private:
+    bool dispatch(const ReplayStep& s);
+    Engine& eng_;
+    const Replay& replay_;
+    ReplayOutcome out_;
+    size_t next_ = 0;
+    long frame_ = 0;
+    double end_ = 0;
+    bool releasePending_ = false;
+    Vec2 releaseAt_;
+    bool over_ = false;
+};
+
 /// Runs a replay on an engine whose store and build order are set up. `onFrame` (optional) is called
 /// after every frame with the unscaled time, for screenshots.
 ReplayOutcome runReplay(Engine& engine, const Replay& replay,

@@ -1,0 +1,87 @@
+#include "SolveOptions.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+namespace gr::app {
+
+const char* solveUsage() {
+    return "usage: gridrun-solve LEVEL [--budget SECONDS] [--jobs N] [--out REPORT.json] [--write-solutions DIR]\n"
+           "                     [--skin N] [--designed REPLAY | --no-designed] [--max-play SECONDS]\n"
+           "                     [--plan-step SECONDS] [--max-wins N] [--data DIR]\n"
+           "  LEVEL              a level scene of the build order, e.g. Desert2\n"
+           "  --budget SECONDS   wall time for the search, more than 0 (default 60)\n"
+           "  --jobs N           runs at once (default: every core)\n"
+           "  --out FILE         the report as JSON (default: standard output)\n"
+           "  --write-solutions DIR   write the listed winning builds as replays LEVEL-winN.json\n"
+           "  --skin N           play as skin N (0 to 5; default the runner)\n"
+           "  --designed REPLAY  the level's own solution, whose build is run first with every plan\n"
+           "                     (default data/solutions/LEVEL.json when it exists)\n"
+           "  --max-play SECONDS a run still going after this much play is called off (default 60)\n"
+           "  --plan-step SECONDS  grid of the stop and turn times (default 0.5)\n"
+           "  --max-wins N       winning builds listed and written (default 20)\n"
+           "  --data DIR         game data folder (default: the data folder next to the program)\n";
+}
+
+bool parseSolveOptions(int argc, char** argv, SolveOptions& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        auto value = [&](std::string& dst) {
+            if (i + 1 >= argc) { error = std::string(a) + " needs a value"; return false; }
+            dst = argv[++i];
+            return true;
+        };
+        auto number = [&](double& dst, double min, double max, const char* what) {
+            std::string v;
+            if (!value(v)) return false;
+            char* end = nullptr;
+            double d = std::strtod(v.c_str(), &end);
+            if (v.empty() || !end || *end || !std::isfinite(d) || d < min || d > max) {
+                error = std::string(a) + " needs " + what + ", got '" + v + "'";
+                return false;
+            }
+            dst = d;
+            return true;
+        };
+        double n = 0;
+        if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--budget") {
+            if (!number(o.budget, 0, 1e6, "a number of seconds")) return false;
+            if (o.budget <= 0) { error = "--budget needs more than 0 seconds"; return false; }
+        } else if (a == "--jobs") {
+            if (!number(n, 1, 1024, "a whole number from 1 to 1024") || n != std::floor(n)) {
+                if (error.empty()) error = "--jobs needs a whole number from 1 to 1024";
+                return false;
+            }
+            o.jobs = static_cast<int>(n);
+        } else if (a == "--skin") {
+            if (!number(n, 0, 5, "a skin index from 0 to 5") || n != std::floor(n)) {
+                if (error.empty()) error = "--skin needs a skin index from 0 to 5";
+                return false;
+            }
+            o.skin = static_cast<int>(n);
+        } else if (a == "--max-wins") {
+            if (!number(n, 1, 10000, "a whole number from 1") || n != std::floor(n)) {
+                if (error.empty()) error = "--max-wins needs a whole number from 1";
+                return false;
+            }
+            o.maxWins = static_cast<int>(n);
+        } else if (a == "--max-play") {
+            if (!number(o.maxPlay, 1, 600, "1 to 600 seconds")) return false;
+        } else if (a == "--plan-step") {
+            if (!number(o.planStep, 0.05, 10, "0.05 to 10 seconds")) return false;
+        } else if (a == "--out") { if (!value(o.out)) return false; }
+        else if (a == "--write-solutions") { if (!value(o.writeSolutions)) return false; }
+        else if (a == "--data") { if (!value(o.data)) return false; }
+        else if (a == "--designed") { if (!value(o.designed)) return false; }
+        else if (a == "--no-designed") o.noDesigned = true;
+        else if (!a.empty() && a[0] == '-') { error = "unknown option " + std::string(a); return false; }
+        else if (o.level.empty()) o.level = std::string(a);
+        else { error = "one level at a time (got '" + o.level + "' and '" + std::string(a) + "')"; return false; }
+    }
+    if (!o.help && o.level.empty()) { error = "which level? (a level scene of the build order)"; return false; }
+    return true;
+}
+
+}  // namespace gr::app

@@ -1,0 +1,46 @@
+#pragma once
+// What the solver knows of a level: its stock, where a tap can place, and the script of taps and
+// steering that plays one candidate.
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "solver/Build.h"
+#include "solver/Plan.h"
+
+namespace gr {
+class Engine;
+}
+
+namespace gr::solver {
+
+struct Level {
+    std::string scene;
+    /// Written to the store before the scene loads (the skin), as a replay's "prefs".
+    nlohmann::json prefs = nlohmann::json::object();
+    Stock stock{};
+    /// The level opens with a tutorial that has to be closed before building.
+    bool tutorial = false;
+    /// The map's tiles in world units; a runner far outside them has left the level.
+    float left = 0, right = 0, bottom = 0, top = 0;
+    /// Cells whose centre lies on the build stage's screen: the ones a tap can reach.
+    std::vector<Cell> onScreen;
+    /// Found by trying each on-screen cell as a player's taps would: where a single object, the
+    /// first portal of a pair and the second one are accepted.
+    std::vector<Cell> singleCells, entryCells, exitCells;
+};
+
+/// Reads stock, tutorial, bounds and on-screen cells from the level just loaded in `engine` (before
+/// its first frame). False with `error` when the scene has no build stage.
+bool inspectLoadedLevel(Engine& engine, Level& level, std::string& error);
+
+/// The candidate's script as replay steps: close the tutorial, place the build, start, steer.
+/// Each placement takes a few frames; presses land on the cell's centre.
+nlohmann::json candidateSteps(const Level& level, const Build& build, const Plan& plan);
+/// Seconds from the start of the replay to the moment the runner appears (steering starts).
+double playStartAt(const Build& build, const Level& level);
+/// A whole replay document for the candidate, without expectations.
+nlohmann::json candidateReplay(const Level& level, const Build& build, const Plan& plan);
+
+}  // namespace gr::solver

@@ -1,0 +1,197 @@
+#include "solver/Search.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/core/Engine.h"
+
+namespace gr::solver {
+
+namespace {
+/// Priorities: the empty build and the designed build before everything; the other plans of a build
+/// after the "right" runs of builds that reached as far.
+constexpr double kFirst = 1e9;
+constexpr double kOtherPlans = 2000;
+constexpr size_t kProblemsKept = 5;
+
+using Clock = std::chrono::steady_clock;
+}  // namespace
+
+Search::Search(Engine& engine, Level& level, SearchOptions options)
+    : eng_(engine), level_(level), opt_(std::move(options)), pool_(opt_.jobs, opt_.limits.maxPlay + 60.0) {}
+
+bool Search::findCells(std::string& error) {
+    // Each cell is tried in its own copy of the loaded level, as the first object of a build.
+    const auto& cells = level_.onScreen;
+    auto probeAll = [&](auto makeBuild, bool entryOnly) {
+        std::vector<char> accepted(cells.size(), 0);
+        for (size_t k = 0; k < cells.size(); ++k) {
+            std::optional<Build> b = makeBuild(cells[k]);
+            if (!b) continue;
+            pool_.submit([this, b = *b, entryOnly] { return std::string(tapsPlace(eng_, level_, b, entryOnly) ? "1" : "0"); },
+                         [&accepted, k](bool ok, const std::string& a) { accepted[k] = ok && a == "1"; });
+        }
+        pool_.drain();
+        std::vector<Cell> out;
+        for (size_t k = 0; k < cells.size(); ++k)
+            if (accepted[k]) out.push_back(cells[k]);
+        return out;
+    };
+    int singleKind = -1;
+    for (int k = 0; k < kKinds && singleKind < 0; ++k)
+        if (k != static_cast<int>(Kind::Portal) && level_.stock[k] > 0) singleKind = k;
+    if (singleKind >= 0) {
+        level_.singleCells = probeAll([&](Cell c) { return std::optional<Build>(Build({{static_cast<Kind>(singleKind), c, {}}})); }, false);
+        if (level_.singleCells.empty()) {
+            error = "no cell of \"" + level_.scene + "\" takes a " + kindName(static_cast<Kind>(singleKind)) +
+                    " by a tap: the build stage refuses every press";
+            return false;
+        }
+    }
+    if (level_.stock[static_cast<int>(Kind::Portal)] > 0) {
+        level_.entryCells = probeAll([&](Cell c) { return std::optional<Build>(Build({{Kind::Portal, c, c}})); }, true);
+        if (level_.entryCells.empty()) {
+            error = "no cell of \"" + level_.scene + "\" takes a portal by a tap";
+            return false;
+        }
+        // The exit is tried with the pair entered at one accepted cell (another for that cell itself).
+        const Cell in = level_.entryCells.front();
+        const std::optional<Cell> other =
+            level_.entryCells.size() > 1 ? std::optional<Cell>(level_.entryCells[1]) : std::nullopt;
+        level_.exitCells = probeAll([&](Cell c) -> std::optional<Build> {
+            if (c != in) return Build({{Kind::Portal, in, c}});
+            if (other) return Build({{Kind::Portal, *other, c}});
+            return std::nullopt;
+        }, false);
+    }
+    return true;
+}
+
+void Search::push(Task t) {
+    t.seq = seq_++;
+    tasks_.push(std::move(t));
+}
+
+double Search::score(const RunResult& r) const {
+    return r.coins * 1000.0 + (r.won() ? 500.0 : 0.0) + std::clamp(r.progress, 0.0f, 400.0f);
+}
+
+void Search::queueOtherPlans(int node, double priority) {
+    const RunResult& right = *builds_[node].right;
+    for (const Plan& p : otherPlans(right.playTime, opt_.planStep)) push({priority, 0, node, -1, {}, p});
+}
+
+void Search::grow(int node) {
+    const BuildRecord& b = builds_[node];
+    const double priority = score(*b.right);
+    for (int k = 0; k < kKinds; ++k) {
+        const Kind kind = static_cast<Kind>(k);
+        if (b.build.count(kind) >= level_.stock[k]) continue;
+        if (kind == Kind::Portal) {
+            for (Cell in : level_.entryCells) {
+                if (!b.near.count(in) || b.build.occupies(in)) continue;
+                for (Cell out : level_.exitCells)
+                    if (out != in && !b.build.occupies(out)) push({priority, 0, -1, node, {kind, in, out}, {}});
+            }
+            continue;
+        }
+        for (Cell c : level_.singleCells)
+            if (b.near.count(c) && !b.build.occupies(c)) push({priority, 0, -1, node, {kind, c, {}}, {}});
+    }
+}
+
+void Search::record(int node, const Plan& plan, const RunResult& r) {
+    BuildRecord& b = builds_[node];
+    ++b.plansTried;
+    if (plan.kind == Plan::Kind::Right) {
+        b.right = r;
+        b.near.insert(r.touched.begin(), r.touched.end());
+        if (b.parent >= 0 && builds_[b.parent].right && r.sameRun(*builds_[b.parent].right)) b.inert = true;
+        b.rightWins = r.won();
+        const bool first = node == 0 || b.designed;
+        if (!b.inert) {
+            int total = 0;
+            for (int k = 0; k < kKinds; ++k) total += level_.stock[k];
+            if (static_cast<int>(b.build.size()) < total) grow(node);
+            if (first) queueOtherPlans(node, kFirst);
+            else if (!(r.won() && r.coins >= 3)) queueOtherPlans(node, score(r) - kOtherPlans);
+        }
+    }
+    if (r.won() && (!b.win || r.coins > b.win->coins)) {
+        b.win = r;
+        b.winPlan = plan;
+    }
+}
+
+bool Search::launchNext() {
+    while (!tasks_.empty()) {
+        Task t = tasks_.top();
+        tasks_.pop();
+        int node = t.node;
+        if (node < 0) {
+            Build next = builds_[t.parent].build.with(t.placement);
+            auto key = next.key();
+            if (byKey_.count(key)) continue;  // reached before in another order
+            BuildRecord rec;
+            rec.build = std::move(next);
+            rec.parent = t.parent;
+            rec.near = builds_[t.parent].near;
+            builds_.push_back(std::move(rec));
+            node = static_cast<int>(builds_.size()) - 1;
+            byKey_[key] = node;
+        }
+        const Build build = builds_[node].build;
+        const Plan plan = t.plan;
+        ++runs_;
+        pool_.submit([this, build, plan] { return playCandidate(eng_, level_, build, plan, opt_.limits).toJson().dump(); },
+                     [this, node, plan](bool ok, const std::string& answer) {
+                         RunResult r;
+                         if (ok) {
+                             auto j = nlohmann::json::parse(answer, nullptr, false);
+                             if (j.is_discarded()) ok = false;
+                             else r = RunResult::fromJson(j);
+                         }
+                         if (!ok) r.message = answer.empty() ? "no answer" : answer;
+                         if (!ok || r.outcome == Outcome::Failed || r.outcome == Outcome::Misplaced) {
+                             ++failures_;
+                             if (problems_.size() < kProblemsKept)
+                                 problems_.push_back(builds_[node].build.key() + " " + plan.name() + ": " + r.message);
+                         }
+                         record(node, plan, r);
+                     });
+        return true;
+    }
+    return false;
+}
+
+void Search::run() {
+    const auto start = Clock::now();
+    const auto deadline = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(opt_.budget));
+    BuildRecord empty;
+    builds_.push_back(empty);
+    byKey_[Build().key()] = 0;
+    push({kFirst + 1, 0, 0, -1, {}, Plan{}});
+    if (opt_.designed && !opt_.designed->empty()) {
+        BuildRecord d;
+        d.build = *opt_.designed;
+        d.designed = true;
+        builds_.push_back(d);
+        byKey_[d.build.key()] = 1;
+        push({kFirst + 1, 0, 1, -1, {}, Plan{}});
+    }
+    bool outOfTime = false;
+    for (;;) {
+        if (Clock::now() >= deadline) {
+            outOfTime = true;
+            break;
+        }
+        if (!pool_.full() && launchNext()) continue;
+        if (pool_.idle()) break;  // nothing running and nothing left to run
+        pool_.collect(0.05);
+    }
+    pool_.drain();
+    exhaustive_ = !outOfTime && tasks_.empty();
+    seconds_ = std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+}  // namespace gr::solver
