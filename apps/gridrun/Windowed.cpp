@@ -9,6 +9,8 @@
 #include "platform/data/SceneManager.h"
 #include "platform/prefs/Prefs.h"
 #ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
 #include "web/BrowserPage.h"
 #endif
 
@@ -89,7 +91,12 @@ int runWindowed(const Options& opt, const std::filesystem::path& dataDir) {
     // The page never quits: the game stays for as long as the tab is open.
     WindowedGame* running = game.release();
     attachToPage(running->engine);
-    runFrameLoop([running] { return running->frame(); });
+    runFrameLoop([running] {
+        const double start = emscripten_get_now();
+        const bool go = running->frame();
+        frameDone(emscripten_get_now() - start);
+        return go;
+    });
     return 0;
 #else
     runFrameLoop([&game] { return game->frame(); });
