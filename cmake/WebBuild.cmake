@@ -40,6 +40,8 @@ set(GRIDRUN_WEB_LINK_OPTIONS
   -sEXPORTED_FUNCTIONS=@${CMAKE_CURRENT_SOURCE_DIR}/web/exported-functions.txt
   -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,addRunDependency,removeRunDependency,ccall,UTF8ToString
   -sEXIT_RUNTIME=0
+  # JavaScript helpers SDL2's browser code calls; with "$" in their names they must come from a file.
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_SOURCE_DIR}/web/library-functions.txt
   -lidbfs.js
   # (SHELL: keeps each option with its argument: CMake drops repeated options otherwise.)
   "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/page.js"

@@ -104,14 +104,14 @@ async function playSolution(page, fingers) {
     if (wait > 0) await sleep(wait);
     if (step.call) {
       const at = await waitFor(page, 'call:' + step.call, 3000);
-      if (!check(`button for ${step.call} is on screen`, at)) return false;
+      if (!at) return check(`the button for ${step.call} is on screen`, false);
       await fingers.tap(1, at);
     } else if (step.press) {
       const at = await locate(page, `world:${step.press[0]},${step.press[1]}`);
       await fingers.tap(1, at);
     } else if (step.axis !== undefined) {
       const button = await locate(page, step.axis > 0 ? 'object:RightButton' : 'object:LeftButton');
-      if (!check('steering button is on screen', button)) return false;
+      if (!button) return check('the steering button is on screen', false);
       await fingers.press(2, button);
       // A second finger taps the sky while the first one steers: the steering must hold.
       await sleep(700);
@@ -138,8 +138,15 @@ async function main() {
     const page = await browser.newPage();
     await page.setViewport({ width: 1280, height: 576, hasTouch: true, isMobile: true, isLandscape: true });
     const errors = [];
-    page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
-    page.on('pageerror', (e) => errors.push(String(e)));
+    // The page's own lines are shown as they come, so a failure can be read from the test's log.
+    page.on('console', (m) => {
+      console.log(`  page ${m.type()}: ${m.text()}`);
+      if (m.type() === 'error') errors.push(m.text());
+    });
+    page.on('pageerror', (e) => {
+      console.log(`  page error: ${e}`);
+      errors.push(String(e));
+    });
     const client = await page.createCDPSession();
     const fingers = new Fingers(client, page);
 
@@ -169,7 +176,10 @@ async function main() {
     check('sound runs after the first tap', sound === 'running', `audio context ${sound}`);
 
     // 3. The solution, by touch.
-    await page.evaluate(() => Module.ccall('gridrun_frame_stats', 'string', ['number'], [1]));
+    // Every frame from the first menu frame to the level's build stage, then the play's frames.
+    figures.menuFrames = JSON.parse(await page.evaluate(() => Module.ccall('gridrun_frame_stats', 'string', ['number'], [1])));
+    check('no frame over 50 ms from the first menu into the level', figures.menuFrames.longestMs <= 50,
+      `longest ${figures.menuFrames.longestMs} ms`);
     const played = await playSolution(page, fingers);
     check('the level is played by touch, steering with one finger while another taps', played);
     let prefs = null;
@@ -179,8 +189,7 @@ async function main() {
       if (prefs && prefs.ints && prefs.ints.Desert1Check === 1) break;
       await sleep(200);
     }
-    const stats = JSON.parse(await page.evaluate(() => Module.ccall('gridrun_frame_stats', 'string', ['number'], [0])));
-    figures.playFrames = stats;
+    figures.playFrames = JSON.parse(await page.evaluate(() => Module.ccall('gridrun_frame_stats', 'string', ['number'], [0])));
     const ints = (prefs && prefs.ints) || {};
     check('Desert1 is finished with three coins', ints.Desert1Check === 1 && ints.Desert1 === 3 && ints.Coins === 3,
       JSON.stringify(ints));

@@ -31,7 +31,11 @@ constexpr double kMaxFrameTime = 0.1;  // a stall (window dragged, debugger) is 
 // under /dev/dri (or NVIDIA's /dev/nvidia0). GRIDRUN_RENDERER=software or =gpu overrides the guess.
 bool drawOnCpu() {
     if (const char* r = std::getenv("GRIDRUN_RENDERER"); r && *r) return std::string_view(r) == "software";
-#if defined(__linux__) && !defined(__ANDROID__)
+#if defined(__EMSCRIPTEN__)
+    // In a browser the choice is between our rasterizer and WebGL, which without a GPU runs in
+    // software too and was measured slower (50-57 frames a second against 60 at 1280x576).
+    return true;
+#elif defined(__linux__) && !defined(__ANDROID__)
     std::error_code ec;
     return !std::filesystem::exists("/dev/dri", ec) && !std::filesystem::exists("/dev/nvidia0", ec);
 #else
