@@ -7,7 +7,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 web=${GRIDRUN_WEB:-1}
 if [ "$web" = 1 ]; then bash scripts/install-deps.sh web; else bash scripts/install-deps.sh; fi
+# One compiler of the sanitizer build takes up to a gigabyte: never start more than the memory
+# holds, and let ninja hold back new jobs while the machine is already busy.
 jobs=$(nproc 2>/dev/null || echo 2)
+mem_gib=$(awk '/^MemAvailable:/ { print int($2 / 1048576) }' /proc/meminfo 2>/dev/null || echo "$jobs")
+if [ "$mem_gib" -lt "$jobs" ]; then jobs=$(( mem_gib > 1 ? mem_gib : 1 )); fi
+build() { cmake --build "$1" -j"$jobs" -- -l"$(nproc 2>/dev/null || echo 2)"; }
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
 web_pid=
@@ -18,11 +23,11 @@ if [ "$web" = 1 ]; then
 fi
 
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRIDRUN_BENCH=OFF
-cmake --build build/release -j"$jobs"
+build build/release
 ctest --test-dir build/release --output-on-failure -j"$jobs"
 
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGRIDRUN_SANITIZE=ON -DGRIDRUN_BENCH=OFF
-cmake --build build/sanitize -j"$jobs"
+build build/sanitize
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/sanitize --output-on-failure -j"$jobs"
 

@@ -67,6 +67,8 @@ GR_REGISTER(BuildStageScript) {
     t.field("playerSkins", &B::playerSkins);
     t.field("clickSound", &B::clickSound);
     t.field("errorSound", &B::errorSound);
+    t.field("removeSound", &B::removeSound);
+    t.field("removePressSeconds", &B::removePressSeconds);
     // Placing.
     t.field("BuildObjects", &B::BuildObjects);
     t.field("buildObjectsParent", &B::buildObjectsParent);
@@ -111,6 +113,7 @@ GR_REGISTER(BuildStageScript) {
     t.op("BoosterFunc", &B::BoosterFunc);
     t.op("GravityFunc", &B::GravityFunc);
     t.op("EraseBut", &B::EraseBut);
+    t.op("UndoLast", &B::UndoLast);
     t.op("SaveBuild", &B::SaveBuild);
 }
 

@@ -60,6 +60,9 @@ void BuildStageScript::chooseKind(int count, bool BuildStageScript::*flag, const
 
 void BuildStageScript::PlaceObjects() {
     const bool pressed = input().pointerPressed();
+    const bool placing = tapCounter == 1;
+    const size_t listedBefore = builderCheck.size();
+    const Vec3 pressedAt = pressed ? pointerWorldPoint() : Vec3{};
     if (pressed && !mapTouch) {
         if (tapCounter != 1) {
             startPlacingMode();
@@ -79,6 +82,12 @@ void BuildStageScript::PlaceObjects() {
         }
     }
     if (pressed && mapTouch && tapCounter == 1) start(redBuild());
+    // The finger covers the cell it pressed: the marker shows afterwards what became of it.
+    if (pressed && placing) {
+        const bool listed = builderCheck.size() > listedBefore;
+        const Vec3 cell{cellCentre(pressedAt.x), cellCentre(pressedAt.y), kBuildZ};
+        noteFeedback(listed ? CellFeedback::Outcome::Placed : CellFeedback::Outcome::Refused, cell);
+    }
 }
 
 void BuildStageScript::startPlacingMode() {

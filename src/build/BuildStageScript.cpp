@@ -81,7 +81,10 @@ void BuildStageScript::onStart() {
 }
 
 void BuildStageScript::onUpdate() {
-    if (anyBuildObjectBool) PlaceObjects();
+    // Noted before placing, which may start the placing mode with this very press.
+    watchLongPress();
+    // While the pause panel is open its buttons take the presses, not the grid.
+    if (anyBuildObjectBool && gameTime().timeScale() > 0) PlaceObjects();
     ZeroAmount();
 }
 

@@ -8,6 +8,7 @@
 //   BuildStageScript.cpp   set-up, inventory, music, the switch to play
 //   BuildStagePlacing.cpp  choosing a kind, placing, portal pairs, erasing
 //   BuildStageSave.cpp     saving and restoring the build through the preferences store
+//   BuildStageRemoval.cpp  undo and the long press that take back one placed object
 #include <string>
 #include <vector>
 
@@ -71,6 +72,10 @@ public:
     /// The character object of each skin, by skin index.
     std::vector<Ref<SceneObject>> playerSkins;
     Ref<AudioSource> clickSound, errorSound;
+    /// Plays when a long press takes one placed object away.
+    Ref<AudioSource> removeSound;
+    /// Seconds a press must stay on a placed object's cell, outside the placing mode, to remove it.
+    float removePressSeconds = 0.5f;
 
     // ---- placing (level data) ----
     /// Templates: 0 slope, 1 jumper, 2 first portal, 3 second portal, 4 booster, 5 gravity platform.
@@ -109,6 +114,16 @@ public:
     bool successPortalBuild = false;
     bool portalsDestroyed = false;
 
+    /// What the last press on the grid came to, for the cell marker that shows it under the finger.
+    struct CellFeedback {
+        enum class Outcome { None, Placed, Refused, Removed };
+        Outcome outcome = Outcome::None;
+        Vec3 cell;
+        /// Raised by every new outcome, so a watcher sees two presses on one cell as two.
+        int serial = 0;
+    };
+    CellFeedback lastFeedback;
+
     // ---- engine hooks ----
     void onCreated() override;
     void onStart() override;
@@ -127,6 +142,18 @@ public:
     void BoosterFunc();
     void GravityFunc();
     void EraseBut();
+    /// Takes back the object placed last (a portal pair counts as one) and returns its stock.
+    void UndoLast();
+
+    /// The placed object on the cell of `point` (a single object, or the parent of the pair that has
+    /// a portal there), or nullptr.
+    SceneObject* placedAt(Vec3 point) const;
+    /// Takes a placed object (a child of the build parent) away as if it had never been placed: its
+    /// cells leave the occupied-cell list and its kind's count comes back. False for anything else.
+    bool removePlaced(SceneObject& placed);
+    /// A press at `point` in the placing mode would be refused: the cell is taken, it lies on the map
+    /// or a no-build area, or a first portal may not stand there.
+    bool wouldRefuse(Vec3 point) const;
 
     /// Writes the placed build into the store; called by the level manager before a restart.
     void SaveBuild();
@@ -162,6 +189,15 @@ private:
     /// Index of the first earlier entry (from `i` up to CheckCounter - 1) on the same cell, or -1.
     int occupiedAt(Vec3 cell) const;
     Vec3 pointerWorldPoint() const;
+    void noteFeedback(CellFeedback::Outcome outcome, Vec3 cell);
+
+    // Taking back single objects (BuildStageRemoval.cpp).
+    /// Follows a press from its frame: held still on a placed object for removePressSeconds, it
+    /// removes that object.
+    void watchLongPress();
+    bool longPressArmed_ = false;
+    double longPressStart_ = 0;
+    Vec3 longPressCell_;
 
     /// A live copy of BuildObjects[templateIndex] at `at`, or nullptr when the level lacks it.
     SceneObject* createBuildObject(int templateIndex, Vec3 at);

@@ -64,6 +64,13 @@ void LevelManagment::onStart() {
 
 void LevelManagment::PauseOpen() {
     click(clickSound);
+    // The panel also opens from the build stage, before the pause button and the steering are
+    // shown; resuming there must not show them. A second open keeps what the first one saw.
+    SceneObject* panel = pauseObject.get();
+    if (!panel || !panel->activeSelf()) {
+        SceneObject* p = pauseButton.get();
+        pausedInPlay_ = !p || p->activeSelf();
+    }
     show(pauseButton, false);
     show(pauseObject, true);
     show(controlButtons, false);
@@ -72,9 +79,9 @@ void LevelManagment::PauseOpen() {
 
 void LevelManagment::Resume() {
     click(clickSound);
-    show(pauseButton, true);
+    if (pausedInPlay_) show(pauseButton, true);
     show(pauseObject, false);
-    show(controlButtons, true);
+    if (pausedInPlay_) show(controlButtons, true);
     gameTime().setTimeScale(1);
 }
 
@@ -165,6 +172,9 @@ void LevelManagment::DoubleCoins() {
     prefs().save();
     if (pc)
         if (Text* t = pc->playerCoinsText.get()) t->setText(std::to_string(total));
+    // The panel's "+ N" told what this finish paid; now it has paid twice that.
+    if (pc && coins > 0)
+        if (Text* t = pc->endLevelCoinsText.get()) t->setText("+ " + std::to_string(2 * coins));
     setDoubleCoinsButton(x2Button.get(), false);
     trace().log("Ad should play!");
 }

@@ -39,7 +39,8 @@ public:
 
     /// Opens the pause panel and stops game time.
     void PauseOpen();
-    /// Closes the pause panel and lets game time run again.
+    /// Closes the pause panel, shows the pause button and the steering again when paused in play,
+    /// and lets game time run again.
     void Resume();
     /// Saves the build, then reloads this level.
     void RestartScene();
@@ -57,6 +58,10 @@ private:
     Sequence LoadLevelByName(std::string LevelName);
     Sequence FadeOut();
     void leaveToMenu(const std::string& menu, std::string_view caller);
+
+    /// The pause panel was opened with the pause button shown, in play; false when it was opened
+    /// from the build stage, where Resume leaves the pause button and the steering hidden.
+    bool pausedInPlay_ = true;
 };
 
 /// Switches the double-coins button on (white) or off (gray). Used by the level manager and by the

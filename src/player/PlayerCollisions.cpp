@@ -1,5 +1,7 @@
 #include "player/PlayerCollisions.h"
 
+#include "player/HazardName.h"
+
 #include "flow/LevelManagment.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/data/GameApi.h"
@@ -21,6 +23,8 @@ GR_REGISTER(PlayerCollisions) {
     t.field("gravSound", &PlayerCollisions::gravSound);
     t.field("LevelComplete", &PlayerCollisions::LevelComplete);
     t.field("gameOver", &PlayerCollisions::gameOver);
+    t.field("deathCauseText", &PlayerCollisions::deathCauseText);
+    t.field("deathCause", &PlayerCollisions::deathCause);
     t.field("playerRB", &PlayerCollisions::playerRB);
     t.field("dashSound", &PlayerCollisions::dashSound);
     t.field("coinSound", &PlayerCollisions::coinSound);
@@ -91,7 +95,10 @@ void PlayerCollisions::onCollisionBegin(const Contact& c) {
     if (!isAlive || !c.other) return;
     const std::string& tag = c.other->tag;
     if (tag == "Finish") finish();
-    if (tag == "Spikes") start(death());
+    if (tag == "Spikes") {
+        deathCause = hazardWord(*c.other);
+        start(death());
+    }
     if (tag == "Jumper") jump();
 }
 
@@ -108,8 +115,12 @@ void PlayerCollisions::onTriggerBegin(const Contact& c) {
     if (tag == "Portal1" && teleportWaited) teleportTo("Portal2");
     if (tag == "Portal2" && teleportWaited) teleportTo("Portal1");
     if (tag == "Booster") play(dashSound);
-    if (tag == "Saw") start(death());
+    if (tag == "Saw") {
+        deathCause = hazardWord(*other);
+        start(death());
+    }
     if (tag == "Bullet") {
+        deathCause = hazardWord(*other);
         destroy(other);
         start(death());
     }

@@ -37,6 +37,10 @@ public:
     Ref<SceneObject> LevelComplete;
     /// The game-over panel, shown at death.
     Ref<SceneObject> gameOver;
+    /// The game-over panel's line that names what ended the run (level data, optional).
+    Ref<Text> deathCauseText;
+    /// What ended the run, in one word; empty while it goes on or after the finish.
+    std::string deathCause;
     /// The character's body (level data).
     Ref<Rigidbody2D> playerRB;
     /// Sounds of a booster and of a coin (level data).

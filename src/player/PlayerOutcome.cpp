@@ -131,6 +131,7 @@ Sequence PlayerCollisions::death() {
     if (Animator* a = playerAnimator.get()) a->setBool("DeathBool", true);
     play(deathSound);
     if (Animator* a = playerAnimator.get()) a->setTrigger("DeathTrigger");
+    if (Text* t = deathCauseText.get()) t->setText(deathCause);
     show(gameOver, true);
     show(controlButtons, false);
     isAlive = false;

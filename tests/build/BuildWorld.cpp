@@ -125,6 +125,16 @@ void BuildWorld::tapWorld(float x, float y) {
     tapScreen(cam->worldToScreen(Vec3{x, y, 0}));
 }
 
+void BuildWorld::holdWorld(float x, float y, double seconds) {
+    Camera* cam = Camera::main();
+    ASSERT_NE(cam, nullptr);
+    const Vec2 px = cam->worldToScreen(Vec3{x, y, 0});
+    eng_->input().pressPointer(px);
+    runFor(seconds);
+    eng_->input().releasePointer(px);
+    frames(1);
+}
+
 void BuildWorld::tapUi(const std::string& name) {
     const UiBox box = uiBox(obj(name));
     const Vec2 centre{(box.x0 + box.x1) * 0.5f, (box.y0 + box.y1) * 0.5f};

@@ -48,6 +48,8 @@ public:
     void runFor(double s);
     /// A tap at a world point through the main camera: pressed on one frame, released on the next.
     void tapWorld(float x, float y);
+    /// A press at a world point held still for about `seconds`, then released.
+    void holdWorld(float x, float y, double seconds);
     /// A tap in the middle of a UI element.
     void tapUi(const std::string& name);
     /// What the level manager's restart does: save the build, then reload the level by name.

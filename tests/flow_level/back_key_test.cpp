@@ -1,10 +1,11 @@
-// The back key in a shipped level: nothing while building (there is no pause button yet), then
-// pause during the run and resume from the pause panel, one step per press.
+// The back key in a shipped level: the pause panel while building and during the run, and resume
+// from it, one step per press; resuming the build stage shows nothing of the run.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "build/BuildStageScript.h"
+#include "flow/Tutorial.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -13,7 +14,7 @@
 namespace gr::test {
 namespace {
 
-TEST(LevelBackKey, PausesTheRunAndResumesIt) {
+TEST(LevelBackKey, PausesTheBuildStageAndTheRunAndResumesThem) {
     Engine eng(EngineConfig{GRIDRUN_DATA_DIR});
     eng.trace().setQuiet(true);
     std::string err;
@@ -31,9 +32,17 @@ TEST(LevelBackKey, PausesTheRunAndResumesIt) {
         return o && o->activeInHierarchy();
     };
     frames(30);
+    // The level's hint comes first; while it shows, the build interface takes nothing.
+    if (auto* hint = eng.scene().findComponent<Tutorial>()) hint->CloseTutorial();
+    frames(1);
     back();
-    EXPECT_FLOAT_EQ(eng.clock().timeScale(), 1) << "the build stage has nothing to pause";
+    EXPECT_FLOAT_EQ(eng.clock().timeScale(), 0) << "the build stage's way out is the pause panel";
+    EXPECT_TRUE(shown("PausePanel"));
+    back();
+    EXPECT_FLOAT_EQ(eng.clock().timeScale(), 1);
     EXPECT_FALSE(shown("PausePanel"));
+    EXPECT_FALSE(shown("PauseButton")) << "resuming the build stage shows nothing of the run";
+    EXPECT_FALSE(shown("RotateButtons"));
 
     auto* stage = eng.scene().findComponent<BuildStageScript>();
     ASSERT_NE(stage, nullptr);

@@ -67,6 +67,28 @@ TEST_F(InLevel, PauseFreezesSequencesAndPhysicsUntilResumed) {
     EXPECT_FALSE(player()->activeSelf());
 }
 
+// The build stage opens the same panel before the pause button and the steering are shown.
+TEST_F(InLevel, ResumingTheBuildStageShowsNothingOfThePlayStage) {
+    find("PauseButton")->setActive(false);
+    find("ControlButtons")->setActive(false);
+    manager().PauseOpen();
+    manager().PauseOpen();  // the back key and the button in one frame: the first open counts
+    EXPECT_FLOAT_EQ(eng.clock().timeScale(), 0);
+    manager().Resume();
+    EXPECT_FLOAT_EQ(eng.clock().timeScale(), 1);
+    EXPECT_FALSE(shown("PausePanel"));
+    EXPECT_FALSE(shown("PauseButton"));
+    EXPECT_FALSE(shown("ControlButtons"));
+
+    find("PauseButton")->setActive(true);  // play has begun
+    find("ControlButtons")->setActive(true);
+    manager().PauseOpen();
+    manager().PauseOpen();
+    manager().Resume();
+    EXPECT_TRUE(shown("PauseButton"));
+    EXPECT_TRUE(shown("ControlButtons"));
+}
+
 TEST_F(InLevel, AdvertisingServiceStartsWithTheLevel) {
     EXPECT_TRUE(ads().isInitialized());
     EXPECT_TRUE(ads().isReady());
@@ -87,6 +109,7 @@ TEST_F(InLevel, DoublingCreditsTheNewCoinsOnceWithItsTwoLogLines) {
     EXPECT_EQ(store().getInt("Coins"), 14) << "two new coins, paid twice";
     EXPECT_EQ(manager().coins, 2);
     EXPECT_EQ(text("Total"), "14");
+    EXPECT_EQ(text("EndCoins"), "+ 4") << "the panel shows what the finish paid in all";
     EXPECT_FALSE(store().dirty()) << "what the advertisement paid for is saved at once";
     EXPECT_EQ(logLines(), (std::vector<std::string>{"toX22", "Ad should play!"}));
     EXPECT_TRUE(eng.trace().seen("ad"));

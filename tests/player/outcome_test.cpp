@@ -232,5 +232,68 @@ TEST_F(Outcome, DeathAfterCoinsLosesThemAndDeactivatesTheCharacterLater) {
     EXPECT_FALSE(find("Music") == nullptr) << "death does not fade the music";
 }
 
+// The game-over panel names the hazard: by its HazardName, or by its tag when it has none.
+TEST_F(Outcome, DeathNamesWhatEndedTheRun) {
+    struct Case {
+        const char* hazard;
+        Kind kind;
+        const char* word;
+    };
+    const Case cases[] = {
+        {"Spikes", Kind::Collision, "Spikes"},
+        {"Saw", Kind::Trigger, "Buzzsaw"},
+        {"Bullet", Kind::Trigger, "Bullet"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hazard);
+        json doc = levelScene();
+        for (json& o : doc["objects"]) {
+            if (o["name"] == "Saw") o["components"].push_back({{"type", "HazardName"}, {"word", "Buzzsaw"}});
+            if (o["name"] == "Canvas") o["children"].push_back(obj("Cause", json::array({{{"type", "Text"}}})));
+            if (o["name"] == playerName)
+                for (json& comp : o["components"])
+                    if (comp["type"] == "PlayerCollisions") comp["deathCauseText"] = "Cause";
+        }
+        load(doc);
+        frames(1);
+        EXPECT_EQ(pc().deathCause, "");
+        touch(c.kind, c.hazard);
+        EXPECT_EQ(pc().deathCause, c.word);
+        EXPECT_EQ(text("Cause"), c.word);
+        touch(Kind::Collision, "Spikes");  // a second hazard after death changes nothing
+        EXPECT_EQ(text("Cause"), c.word);
+    }
+}
+
+// "1/3" beside the coin total: only while the character runs, counting this run's coins.
+TEST_F(Outcome, RunCoinsShowWhileTheCharacterRuns) {
+    json doc = levelScene();
+    for (json& o : doc["objects"])
+        if (o["name"] == "Canvas") {
+            json holder = obj("RunCoins", json::array({{{"type", "RunCoinsText"}, {"text", "RunCount"}, {"panel", "RunPanel"}}}));
+            json panel = obj("RunPanel", json::array(), {{"active", false}});
+            panel["children"] = json::array({obj("RunCount", json::array({{{"type", "Text"}}}))});
+            holder["children"] = json::array({panel});
+            o["children"].push_back(holder);
+        }
+    load(doc);
+    frames(1);
+    EXPECT_TRUE(shown("RunPanel"));
+    EXPECT_EQ(text("RunCount"), "0/3");
+    const std::string total = text("Total");
+    collect(2);
+    frames(1);
+    EXPECT_EQ(text("RunCount"), "2/3");
+    EXPECT_EQ(text("Total"), total) << "the total changes only at the finish";
+    player()->setActive(false);  // as while the player builds
+    frames(1);
+    EXPECT_FALSE(shown("RunPanel"));
+    player()->setActive(true);
+    frames(1);
+    touch(Kind::Collision, "Spikes");
+    frames(1);
+    EXPECT_FALSE(shown("RunPanel")) << "the run is over";
+}
+
 }  // namespace
 }  // namespace gr::test

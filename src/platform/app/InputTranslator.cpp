@@ -1,6 +1,6 @@
 #include "platform/app/InputTranslator.h"
 
-#include <SDL.h>
+#include "platform/sdl/Sdl.h"
 
 #include "platform/app/HeldPointers.h"
 #include "platform/input/Input.h"
@@ -102,7 +102,7 @@ WindowRequest InputTranslator::handle(const SDL_Event& e, Input& input, HeldPoin
         case SDL_MOUSEMOTION: {
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
             Vec2 p{e.motion.x * scaleX_, e.motion.y * scaleY_};
-            if (primary_ != Primary::Finger) input.movePointer(p);
+            if (primary_ != Primary::Finger) input.hoverPointer(p);
             held.move(kMousePointer, p);
             break;
         }
@@ -115,6 +115,7 @@ WindowRequest InputTranslator::handle(const SDL_Event& e, Input& input, HeldPoin
             if (e.type == SDL_FINGERDOWN) {
                 bool primary = primary_ == Primary::None;
                 if (primary) {
+                    input.touchPointer();
                     primary_ = Primary::Finger;
                     primaryFinger_ = id;
                     pressedThisBatch_ = true;

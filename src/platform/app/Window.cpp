@@ -1,6 +1,6 @@
 #include "platform/app/Window.h"
 
-#include <SDL.h>
+#include "platform/sdl/Sdl.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -106,6 +106,7 @@ GameWindow::~GameWindow() { close(); }
 
 bool GameWindow::open(const WindowOptions& o, std::string& error) {
     if (isOpen()) return true;
+    if (!sdl::load(error)) return false;
     // Fingers are handled as fingers; SDL must not also turn them into mouse clicks, or the
     // reverse. Pixel art stays sharp at any size.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");

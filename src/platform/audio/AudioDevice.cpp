@@ -1,6 +1,6 @@
 #include "platform/audio/AudioDevice.h"
 
-#include <SDL.h>
+#include "platform/sdl/Sdl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +29,10 @@ void AudioDevice::callback(void* self, std::uint8_t* stream, int len) {
 bool AudioDevice::open(const std::function<void(const std::string&)>& log) {
     if (device_) return true;
     if (!sdlAudioInit_) {
+        if (std::string why; !sdl::load(why)) {
+            if (log) log("audio: no sound (" + why + "), the game runs silent");
+            return false;
+        }
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             if (log) log(std::string("audio: no sound (") + SDL_GetError() + "), the game runs silent");
             return false;

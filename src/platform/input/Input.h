@@ -18,6 +18,9 @@ public:
     bool pointerHeld() const { return held_; }
     /// Screen position in window pixels, origin top-left.
     Vec2 pointerPosition() const { return position_; }
+    /// The pointer is a mouse that moves without being pressed, so its position shows where a press
+    /// would land; a finger has no position between touches.
+    bool pointerHovers() const { return hovers_; }
     /// A virtual axis, -1..1: the sum of its sources, clamped. "Horizontal" is the steering axis.
     float axis(const std::string& name) const;
     /// Escape / back was pressed this frame.
@@ -29,12 +32,19 @@ public:
     void pressPointer(Vec2 screen);
     void releasePointer(Vec2 screen);
     void movePointer(Vec2 screen) { position_ = screen; }
+    /// A mouse moved to `screen` (pressed or not): from now on the pointer hovers, until a touch.
+    void hoverPointer(Vec2 screen) {
+        position_ = screen;
+        hovers_ = true;
+    }
+    /// A finger took the pointer: its position no longer shows where the next press lands.
+    void touchPointer() { hovers_ = false; }
     /// Sets one source's contribution to an axis (keyboard, on-screen buttons, replay).
     void setAxisSource(const std::string& axis, const std::string& source, float value);
     void pressBack() { back_ = true; }
 
 private:
-    bool pressed_ = false, released_ = false, held_ = false, back_ = false;
+    bool pressed_ = false, released_ = false, held_ = false, back_ = false, hovers_ = false;
     Vec2 position_;
     std::map<std::string, std::map<std::string, float>> axes_;
 };

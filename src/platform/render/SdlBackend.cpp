@@ -1,6 +1,6 @@
 #include "platform/render/SdlBackend.h"
 
-#include <SDL.h>
+#include "platform/sdl/Sdl.h"
 
 #include <algorithm>
 #include <cmath>

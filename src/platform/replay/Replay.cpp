@@ -34,13 +34,14 @@ bool parseStep(const nlohmann::json& j, size_t index, ReplayStep& s, std::string
     int kinds = 0;
     for (auto& [k, v] : j.items()) {
         (void)v;
-        if (k == "call" || k == "press" || k == "axis" || k == "expect" || k == "load") ++kinds;
-        else if (k != "at" && k != "object" && k != "arg" && k != "comment") {
+        if (k == "call" || k == "press" || k == "hover" || k == "axis" || k == "expect" || k == "load") ++kinds;
+        else if (k != "at" && k != "object" && k != "arg" && k != "hold" && k != "comment") {
             error = where + ": unknown key '" + k + "'";
             return false;
         }
     }
-    if (kinds != 1) { error = where + ": needs exactly one of call, press, axis, expect, load"; return false; }
+    if (kinds != 1) { error = where + ": needs exactly one of call, press, hover, axis, expect, load"; return false; }
+    if (j.contains("hold") && !j.contains("press")) { error = where + ": \"hold\" belongs to a press"; return false; }
     if (j.contains("call")) {
         s.kind = ReplayStep::Kind::Call;
         if (!j["call"].is_string()) { error = where + ": \"call\" must be \"Behaviour.Operation\""; return false; }
@@ -51,15 +52,25 @@ bool parseStep(const nlohmann::json& j, size_t index, ReplayStep& s, std::string
             if (!j["object"].is_string()) { error = where + ": \"object\" must be an object name"; return false; }
             s.object = j["object"].get<std::string>();
         }
-    } else if (j.contains("press")) {
-        s.kind = ReplayStep::Kind::Press;
-        const auto& p = j["press"];
+    } else if (j.contains("press") || j.contains("hover")) {
+        const bool press = j.contains("press");
+        s.kind = press ? ReplayStep::Kind::Press : ReplayStep::Kind::Hover;
+        const char* key = press ? "press" : "hover";
+        const auto& p = j[key];
         if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number() ||
             !std::isfinite(p[0].get<double>()) || !std::isfinite(p[1].get<double>())) {
-            error = where + ": \"press\" must be a world point [x, y]";
+            error = where + ": \"" + key + "\" must be a world point [x, y]";
             return false;
         }
         s.point = {p[0].get<float>(), p[1].get<float>()};
+        if (j.contains("hold")) {
+            const auto& h = j["hold"];
+            if (!h.is_number() || !std::isfinite(h.get<double>()) || h.get<double>() < 0 || h.get<double>() > 60) {
+                error = where + ": \"hold\" must be seconds from 0 to 60";
+                return false;
+            }
+            s.hold = h.get<double>();
+        }
     } else if (j.contains("axis")) {
         s.kind = ReplayStep::Kind::Axis;
         if (!j["axis"].is_number() || !std::isfinite(j["axis"].get<double>())) {
@@ -230,9 +241,17 @@ bool ReplayRun::dispatch(const ReplayStep& s) {
             return true;
         }
         case ReplayStep::Kind::Press:
+            // A press that comes while an earlier one is still held lifts that one first.
+            if (releasePending_) eng_.input().releasePointer(releaseAt_);
             releaseAt_ = worldToScreen(eng_, s.point);
+            eng_.input().touchPointer();
             eng_.input().pressPointer(releaseAt_);
             releasePending_ = true;
+            // Held for at least one frame, as a tap; a hold counts whole frames.
+            releaseFrame_ = frame_ + std::max(1L, std::lround(s.hold / kFrame));
+            return true;
+        case ReplayStep::Kind::Hover:
+            eng_.input().hoverPointer(worldToScreen(eng_, s.point));
             return true;
         case ReplayStep::Kind::Axis:
             eng_.input().setAxisSource("Horizontal", "replay", s.axis);
@@ -253,7 +272,7 @@ bool ReplayRun::dispatch(const ReplayStep& s) {
 bool ReplayRun::advance() {
     if (over_) return false;
     double t = frame_ * kFrame;
-    if (releasePending_) {
+    if (releasePending_ && frame_ >= releaseFrame_) {
         eng_.input().releasePointer(releaseAt_);
         releasePending_ = false;
     }
@@ -264,7 +283,7 @@ bool ReplayRun::advance() {
             return false;
         }
     }
-    if (t > end_ + 1e-9) {  // one frame after the last step has run
+    if (t > end_ + 1e-9 && !releasePending_) {  // one frame after the last step (and release) has run
         out_.frames = frame_;
         out_.ok = true;
         over_ = true;

@@ -17,14 +17,16 @@ class Engine;
 
 struct ReplayStep {
     double at = 0;
-    enum class Kind { Call, Press, Axis, Expect, Load } kind = Kind::Call;
+    enum class Kind { Call, Press, Hover, Axis, Expect, Load } kind = Kind::Call;
     // call
     const TypeInfo* type = nullptr;
     const OpInfo* op = nullptr;
     std::string object;
     OpArg arg;
-    // press
+    // press, hover
     Vec2 point;
+    /// press: seconds the pointer stays down before the release (0: released on the next frame).
+    double hold = 0;
     // axis
     float axis = 0;
     // load
@@ -77,6 +79,7 @@ private:
     long frame_ = 0;
     double end_ = 0;
     bool releasePending_ = false;
+    long releaseFrame_ = 0;  ///< the frame on which a held press is released
     Vec2 releaseAt_;
     bool over_ = false;
 };

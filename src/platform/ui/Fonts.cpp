@@ -5,8 +5,7 @@
 #include <set>
 #include <tuple>
 
-#include <SDL.h>
-#include <SDL_ttf.h>
+#include "platform/sdl/Sdl.h"
 
 #include "platform/core/Engine.h"
 
@@ -106,6 +105,10 @@ const TextImage* Fonts::render(const std::string& font, const std::string& text,
     fs::path path = locate(font);
     if (path.empty()) return nullptr;
     if (!m.ttfReady) {
+        if (std::string why; !sdl::load(why)) {
+            if (m.reported.insert("\x01ttf").second) report("text: " + why);
+            return nullptr;
+        }
         if (TTF_Init() != 0) {
             if (m.reported.insert("\x01ttf").second) report(std::string("text: SDL_ttf failed to start: ") + TTF_GetError());
             return nullptr;
