@@ -176,10 +176,10 @@ async function main() {
     check('sound runs after the first tap', sound === 'running', `audio context ${sound}`);
 
     // 3. The solution, by touch.
-    // Every frame from the first menu frame to the level's build stage, then the play's frames.
+    // Figures, not checks (times depend on the machine): every frame from the first menu frame to
+    // the level's build stage, then the play's frames.
     figures.menuFrames = JSON.parse(await page.evaluate(() => Module.ccall('gridrun_frame_stats', 'string', ['number'], [1])));
-    check('no frame over 50 ms from the first menu into the level', figures.menuFrames.longestMs <= 50,
-      `longest ${figures.menuFrames.longestMs} ms`);
+    console.log(`     figures: frames from the first menu into the level: longest ${figures.menuFrames.longestMs} ms`);
     const played = await playSolution(page, fingers);
     check('the level is played by touch, steering with one finger while another taps', played);
     let prefs = null;

@@ -56,12 +56,18 @@ void browserViewportSize(int& width, int& height) {
 void attachToPage(Engine& engine) { attached = &engine; }
 
 void frameDone(double milliseconds) {
-    if (stats.frames == 0) {
+    static bool shown = false;
+    if (!shown) {
+        // The first frame belongs to the start-up (the page's figure); the frame figures begin
+        // once the menu is on screen.
+        shown = true;
         EM_ASM({
             if (Module.onFirstFrame) Module.onFirstFrame();
         });
+        return;
     }
     ++stats.frames;
+    if (milliseconds > 50) std::printf("gridrun: frame %ld took %.0f ms\n", stats.frames, milliseconds);
     stats.totalMs += milliseconds;
     if (milliseconds > stats.longestMs) stats.longestMs = milliseconds;
 }
@@ -105,13 +111,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* gridrun_locate(const char* what) {
     return answer.c_str();
 }
 
-// The game's frame figures since the last reset, as JSON: frames, the mean and the longest frame
-// in milliseconds (the game's work, not the browser's wait for the display). For benchmarks.
+// The game's frame figures since the first menu frame or the last reset, as JSON: frames, the mean
+// and the longest frame in milliseconds (the game's work, not the browser's wait for the display).
+// For benchmarks and the browser test; a frame over 50 ms is also named in the console.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* gridrun_frame_stats(int reset) {
     static std::string answer;
     const auto& s = gr::app::stats;
     answer = "{\"frames\":" + std::to_string(s.frames) + ",\"meanMs\":" +
              std::to_string(s.frames ? s.totalMs / s.frames : 0.0) + ",\"longestMs\":" + std::to_string(s.longestMs) + "}";
-    if (reset) gr::app::stats = {1, 0, 0};  // keeps the first frame counted: the page was told of it
+    if (reset) gr::app::stats = {};
     return answer.c_str();
 }
