@@ -1,19 +1,32 @@
-// The cost of the engine's physics step against a raw Box2D world holding the same bodies.
+// The cost of the engine's physics step against a raw Box2D world holding the same bodies, on every
+// shipped level (each solution's scene) and on a stress fixture of the usual make-up (a tilemap with
+// walls and platforms, the character, saws, crates, coins, portals, spikes, slopes, light walls,
+// jumpers and bullets).
 //
-// A level of the usual make-up (a tilemap with walls and platforms, the character, saws, crates,
-// coins, portals, spikes, slopes, light walls, jumpers and bullets) is loaded into the engine.
-// The raw world is a copy of the engine's Box2D world taken right after loading: same bodies,
-// same fixtures, same masses and velocities, no listener and no filter. Both run the same 500
-// steps from the same start, one step per iteration, so they do the same physical work; the difference
-// is what the engine adds (following code-moved objects, writing poses back, recording and
-// delivering contacts). Compare the two times per iteration (one step each): the goal is
-// engine <= 1.15 x raw. Run with --benchmark_repetitions=10 on a quiet machine and compare medians.
+// The raw world is a copy of the engine's Box2D world taken right after loading: same bodies, same
+// fixtures, same masses and velocities, no listener and no filter. For the two to do the same
+// physical work the game's behaviours are switched off first: a coin, a jumper or a light wall
+// acting on contacts would move bodies in the engine's world only. The engine still records every
+// contact and looks for hooks to deliver it to, and follows and writes back every body: that is
+// what it adds over Box2D, and what is measured. Both worlds are warmed up by the same steps, then
+// timed runs of each alternate (engine first in one repetition, raw first in the next), each from
+// a fresh pair, and the bodies of the two worlds are compared at the end: max_drift_m is the
+// largest distance between a body and its copy, which must stay near zero for the ratio to mean
+// anything. Goal: engine <= 1.15 x raw (median over the repetitions), 1.05 hoped for.
 #include <benchmark/benchmark.h>
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
 
 #include "platform/core/Engine.h"
 #include "platform/data/GameApi.h"
@@ -25,6 +38,8 @@ using namespace gr;
 namespace {
 
 constexpr int kSteps = 500;
+constexpr int kWarmSteps = 50;
+constexpr int kRepetitions = 10;
 
 std::string levelScene() {
     std::string s = R"({"objects":[
@@ -79,21 +94,34 @@ std::string levelScene() {
     return s + "\n]}";
 }
 
-std::unique_ptr<Engine> loadLevel() {
-    auto engine = std::make_unique<Engine>(EngineConfig{GRIDRUN_DATA_DIR});
-    engine->trace().setQuiet(true);
-    std::string err;
-    if (!engine->scenes().loadFromJson("BenchLevel", nlohmann::json::parse(levelScene()), err)) {
-        fprintf(stderr, "bench level: %s\n", err.c_str());
-        std::abort();
-    }
+constexpr const char* kStress = "stress";
+
+/// The level loaded into a quiet engine, its game behaviours switched off. Null with `error` set
+/// when it does not load.
+std::unique_ptr<Engine> loadLevel(const std::string& scene, std::string& error) {
+    auto engine = bench::makeEngine();
+    bool ok = scene == kStress ? engine->scenes().loadFromJson("StressLevel", nlohmann::json::parse(levelScene()), error)
+                               : engine->scenes().loadNow(scene, error);
+    if (!ok) return nullptr;
+    engine->scene().forEachObject([](SceneObject& o) {
+        for (auto& c : o.components())
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->setEnabled(false);
+    });
     return engine;
 }
 
-/// A copy of `from`: every body and fixture, with the same state.
-std::unique_ptr<b2World> copyWorld(b2World& from) {
+using BodyPairs = std::vector<std::pair<const b2Body*, const b2Body*>>;
+
+/// A copy of `from`: every body and fixture, with the same state; `pairs` gets each body with its copy.
+std::unique_ptr<b2World> copyWorld(b2World& from, BodyPairs& pairs) {
     auto to = std::make_unique<b2World>(from.GetGravity());
-    for (b2Body* b = from.GetBodyList(); b; b = b->GetNext()) {
+    // Box2D lists bodies and fixtures newest first; creating the copies oldest first gives the copy
+    // the same lists, so its solver meets bodies and contacts in the same order (a stack of equal
+    // boxes would otherwise come apart in another order).
+    std::vector<b2Body*> bodies;
+    for (b2Body* b = from.GetBodyList(); b; b = b->GetNext()) bodies.push_back(b);
+    std::reverse(bodies.begin(), bodies.end());
+    for (b2Body* b : bodies) {
         b2BodyDef d;
         d.type = b->GetType();
         d.position = b->GetPosition();
@@ -108,7 +136,11 @@ std::unique_ptr<b2World> copyWorld(b2World& from) {
         d.awake = b->IsAwake();
         d.bullet = b->IsBullet();
         b2Body* c = to->CreateBody(&d);
-        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+        pairs.emplace_back(b, c);
+        std::vector<b2Fixture*> fixtures;
+        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) fixtures.push_back(f);
+        std::reverse(fixtures.begin(), fixtures.end());
+        for (b2Fixture* f : fixtures) {
             b2FixtureDef fd;
             fd.shape = f->GetShape();
             fd.density = f->GetDensity();
@@ -127,30 +159,80 @@ std::unique_ptr<b2World> copyWorld(b2World& from) {
     return to;
 }
 
-void BM_EngineStep(benchmark::State& state) {
-    auto engine = loadLevel();
-    auto& world = engine->system<PhysicsWorld>();
-    for (auto _ : state) world.onPhysicsStep(*engine, 0.02f);
-    const PhysicsStats s = world.stats();
-    state.counters["bodies"] = s.bodies;
-    state.counters["colliders"] = s.colliders;
+/// The largest distance between a body and its copy.
+double maxDrift(const BodyPairs& pairs) {
+    double most = 0;
+    for (const auto& [a, b] : pairs) {
+        const b2Vec2 d = a->GetPosition() - b->GetPosition();
+        most = std::max(most, static_cast<double>(d.Length()));
+    }
+    return most;
 }
 
-void BM_RawBox2DStep(benchmark::State& state) {
-    auto engine = loadLevel();
-    auto world = copyWorld(*engine->system<PhysicsWorld>().box2d());
-    for (auto _ : state) world->Step(0.02f, 8, 3);
-    state.counters["b2_bodies"] = world->GetBodyCount();
-    int fixtures = 0;
-    for (b2Body* b = world->GetBodyList(); b; b = b->GetNext())
-        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) ++fixtures;
-    state.counters["b2_fixtures"] = fixtures;
+void compare(benchmark::State& state, const std::string& scene) {
+    std::vector<double> engineUs, rawUs, drifts;
+    PhysicsStats stats{};
+    int rawBodies = 0, rawFixtures = 0;
+    for (auto _ : state) {
+        for (int rep = 0; rep < kRepetitions; ++rep) {
+            std::string error;
+            auto engine = loadLevel(scene, error);
+            if (!engine) {
+                state.SkipWithError(error.c_str());
+                return;
+            }
+            auto& world = engine->system<PhysicsWorld>();
+            BodyPairs pairs;
+            auto raw = copyWorld(*world.box2d(), pairs);
+            for (int i = 0; i < kWarmSteps; ++i) {
+                world.onPhysicsStep(*engine, 0.02f);
+                raw->Step(0.02f, 8, 3);
+            }
+            auto runEngine = [&] {
+                double t0 = bench::threadCpuNow();
+                for (int i = 0; i < kSteps; ++i) world.onPhysicsStep(*engine, 0.02f);
+                engineUs.push_back((bench::threadCpuNow() - t0) / kSteps * 1e6);
+            };
+            auto runRaw = [&] {
+                double t0 = bench::threadCpuNow();
+                for (int i = 0; i < kSteps; ++i) raw->Step(0.02f, 8, 3);
+                rawUs.push_back((bench::threadCpuNow() - t0) / kSteps * 1e6);
+            };
+            if (rep % 2 == 0) runEngine(), runRaw();
+            else runRaw(), runEngine();
+            drifts.push_back(maxDrift(pairs));
+            stats = world.stats();
+            rawBodies = raw->GetBodyCount();
+            rawFixtures = 0;
+            for (b2Body* b = raw->GetBodyList(); b; b = b->GetNext())
+                for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) ++rawFixtures;
+        }
+    }
+    const double e = bench::percentile(engineUs, 50), r = bench::percentile(rawUs, 50);
+    state.counters["engine_us"] = e;
+    state.counters["raw_us"] = r;
+    state.counters["ratio"] = r > 0 ? e / r : 0;
+    state.counters["max_drift_m"] = bench::percentile(drifts, 100);
+    state.counters["bodies"] = stats.bodies;
+    state.counters["colliders"] = stats.colliders;
+    state.counters["b2_bodies"] = rawBodies;
+    state.counters["b2_fixtures"] = rawFixtures;
 }
 
 }  // namespace
 
-// A fixed count, so both run exactly the same steps from the same start (10 s of play).
-BENCHMARK(BM_RawBox2DStep)->Unit(benchmark::kMicrosecond)->Iterations(kSteps);
-BENCHMARK(BM_EngineStep)->Unit(benchmark::kMicrosecond)->Iterations(kSteps);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    // Every shipped level (the scene each solution starts in), then the stress fixture.
+    static std::vector<std::string> levels;
+    for (const auto& s : bench::solutions())
+        if (std::find(levels.begin(), levels.end(), s.scene) == levels.end()) levels.push_back(s.scene);
+    levels.push_back(kStress);
+    for (const auto& level : levels)
+        benchmark::RegisterBenchmark(("physics_step/" + level).c_str(), [&level](benchmark::State& st) { compare(st, level); })
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

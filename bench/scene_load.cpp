@@ -1,9 +1,12 @@
 // Scene load and restart, per scene of the build order: from the scene's data to its first frame on
 // screen (loaded, first engine frame with every "before the first frame" hook, drawn into the
 // headless backend).
-//   load_cold/<scene>  a fresh engine each time, this scene the first of the run: the file is read
-//                      and parsed, every sprite sheet read, its sounds synthesized (what the replay
-//                      runner meets).
+//   load_cold/<scene>  a fresh engine each time, this scene the first of the run, and nothing parsed
+//                      in the process yet: the scene, its templates, sprite sheets and sound
+//                      definitions read and parsed (what one `gridrun --headless` process meets).
+//   load_first_run/<scene>  a fresh engine each time, this scene the first of the run, in a process
+//                      that has parsed the data files before (the solver, the test suites): the
+//                      engine builds from the parsed form kept for the process.
 //   load_first_visit/<scene>  the game started as the window does it (every clip rendered ahead
 //                      on a worker, the first scene of the build order shown), half a second later this
 //                      scene: its first visit in a session, the run's one-time costs already paid.
@@ -20,6 +23,7 @@
 #include <thread>
 #include "platform/core/Scene.h"
 #include "platform/data/OpBinding.h"
+#include "platform/data/ParsedFiles.h"
 #include "platform/data/Registry.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderSystem.h"
@@ -82,9 +86,10 @@ bool timedLoad(benchmark::State& state, Drawn& d, const std::string& scene, std:
     return true;
 }
 
-void loadCold(benchmark::State& state, const std::string& scene) {
+void loadFirstOfRun(benchmark::State& state, const std::string& scene, bool processCold) {
     std::vector<double> times;
     for (auto _ : state) {
+        if (processCold) forgetParsedFiles();
         Drawn d = makeDrawn();
         if (!timedLoad(state, d, scene, times)) return;
         state.counters["objects"] = static_cast<double>(d.eng->scene().objectCount());
@@ -199,10 +204,12 @@ int main(int argc, char** argv) {
     static std::vector<Solution> sols = solutions();
     if (scenes.empty()) std::fprintf(stderr, "scene_load: no build order in %s\n", dataDir().c_str());
     for (const auto& name : scenes) {
-        benchmark::RegisterBenchmark(("load_cold/" + name).c_str(), [&name](benchmark::State& st) { loadCold(st, name); })
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(20);
+        for (bool processCold : {true, false})
+            benchmark::RegisterBenchmark(((processCold ? "load_cold/" : "load_first_run/") + name).c_str(),
+                                         [&name, processCold](benchmark::State& st) { loadFirstOfRun(st, name, processCold); })
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(20);
         if (name != scenes.front())
             benchmark::RegisterBenchmark(("load_first_visit/" + name).c_str(),
                                          [&name](benchmark::State& st) { loadFirstVisit(st, scenes.front(), name); })

@@ -23,4 +23,14 @@ std::filesystem::path findDataDir(const std::string& fromOption) {
 #endif
 }
 
+std::string dataDirProblem(const std::filesystem::path& dir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const std::string name = "data folder " + dir.string();
+    if (!fs::exists(dir, ec)) return name + " does not exist";
+    if (!fs::is_directory(dir, ec)) return name + " is not a folder";
+    if (!fs::exists(dir / "build-order.json", ec)) return name + " holds no build-order.json";
+    return {};
+}
+
 }  // namespace gr::app

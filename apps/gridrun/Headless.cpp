@@ -19,7 +19,8 @@ namespace {
 void printTrace(const TraceEvent& e) {
     nlohmann::json line = {{"t", std::round(e.time * 1000.0) / 1000.0}, {"event", e.name}};
     if (!e.detail.empty()) line["detail"] = e.detail;
-    std::printf("%s\n", line.dump().c_str());
+    // Details quote data files, whose bytes need not be UTF-8: those are printed as U+FFFD.
+    std::printf("%s\n", line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
     std::fflush(stdout);
 }
 }  // namespace
@@ -67,11 +68,15 @@ int runHeadless(const Options& opt, const std::filesystem::path& dataDir) {
         }
     };
     ReplayOutcome result = runReplay(engine, replay, onFrame);
-    if (!shotTaken) onFrame(opt.screenshotAt);
     engine.prefs().flush();
     if (!result.ok) {
         std::fprintf(stderr, "replay failed: %s\n", result.message.c_str());
-        return 1;
+        return result.couldNotStart ? 2 : 1;
+    }
+    if (!shotTaken) {
+        std::fprintf(stderr, "gridrun: --at %.3f s is past the end of the replay (%.3f s); no screenshot written\n",
+                     opt.screenshotAt, engine.clock().unscaledTime());
+        return 2;
     }
     return shotFailed ? 2 : 0;
 }

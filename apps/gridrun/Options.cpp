@@ -32,7 +32,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         else if (a == "--trace") o.trace = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--replay") { if (!value(o.replay)) return false; }
-        else if (a == "--prefs") { if (!value(o.prefs)) return false; }
+        else if (a == "--prefs") { if (!value(o.prefs)) return false; o.prefsGiven = true; }
         else if (a == "--data") { if (!value(o.data)) return false; }
         else if (a == "--scene") { if (!value(o.scene)) return false; }
         else if (a == "--screenshot") { if (!value(o.screenshot)) return false; }
@@ -64,6 +64,8 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         }
     }
     if (o.headless && o.replay.empty()) { error = "--headless needs --replay FILE"; return false; }
+    if (o.headless && !o.scene.empty()) { error = "--scene is for the window; a replay names its own \"scene\""; return false; }
+    if (o.prefsGiven && o.prefs.empty()) { error = "--prefs needs the path of a file"; return false; }
     if (!o.screenshot.empty() && o.screenshotAt < 0) { error = "--screenshot needs --at SECONDS"; return false; }
     if (o.width > 0 && !o.headless) { error = "--size is for --headless runs (a window is sized by the player)"; return false; }
     return true;

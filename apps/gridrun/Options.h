@@ -11,6 +11,7 @@ struct Options {
     bool help = false;
     std::string replay;
     std::string prefs;
+    bool prefsGiven = false;
     std::string data;
     std::string screenshot;
     double screenshotAt = -1;

@@ -22,6 +22,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     auto dataDir = gr::app::findDataDir(opt.data);
+    if (std::string problem = gr::app::dataDirProblem(dataDir); !problem.empty()) {
+        std::fprintf(stderr, "gridrun: %s\n", problem.c_str());
+        return 2;
+    }
     if (opt.headless) return gr::app::runHeadless(opt, dataDir);
     return gr::app::runWindowed(opt, dataDir);
 }

@@ -1,4 +1,6 @@
 // Choosing a kind, the two presses that start the placing mode and place, portal pairs, the erase.
+#include <algorithm>
+
 #include "build/BuildGrid.h"
 #include "build/BuildStageScript.h"
 #include "build/BuildStageUtil.h"
@@ -63,7 +65,10 @@ void BuildStageScript::PlaceObjects() {
     const bool placing = tapCounter == 1;
     const size_t listedBefore = builderCheck.size();
     const Vec3 pressedAt = pressed ? pointerWorldPoint() : Vec3{};
-    if (pressed && !mapTouch) {
+    // A press the player could not have made on the grid they see (a replay's point far outside
+    // the level) is answered as a press on the map: nothing is placed there.
+    const bool offGrid = pressed && placing && !pointerOnVisibleGrid();
+    if (pressed && !mapTouch && !offGrid) {
         if (tapCounter != 1) {
             startPlacingMode();
         } else if (SlopeBool) {
@@ -81,9 +86,9 @@ void BuildStageScript::PlaceObjects() {
             else placeSecondPortal();
         }
     }
-    if (pressed && mapTouch && tapCounter == 1) start(redBuild());
+    if (pressed && (mapTouch || offGrid) && tapCounter == 1) start(redBuild());
     // The finger covers the cell it pressed: the marker shows afterwards what became of it.
-    if (pressed && placing) {
+    if (pressed && placing && !offGrid) {
         const bool listed = builderCheck.size() > listedBefore;
         const Vec3 cell{cellCentre(pressedAt.x), cellCentre(pressedAt.y), kBuildZ};
         noteFeedback(listed ? CellFeedback::Outcome::Placed : CellFeedback::Outcome::Refused, cell);
@@ -332,6 +337,18 @@ SceneObject* BuildStageScript::createBuildObject(int templateIndex, Vec3 at) {
             if (booster->playerSkins.empty()) booster->playerSkins = playerSkins;
 #endif
     return obj;
+}
+
+bool BuildStageScript::pointerOnVisibleGrid() const {
+    Camera* cam = Camera::main();
+    if (!cam) return false;
+    const Screen& screen = engine().screen();
+    const Vec3 a = cam->screenToWorld({0, 0});
+    const Vec3 b = cam->screenToWorld({static_cast<float>(screen.width), static_cast<float>(screen.height)});
+    const Vec3 p = pointerWorldPoint();
+    // Written so that a NaN fails every comparison.
+    return p.x >= std::min(a.x, b.x) && p.x <= std::max(a.x, b.x) && p.y >= std::min(a.y, b.y) &&
+           p.y <= std::max(a.y, b.y);
 }
 
 Vec3 BuildStageScript::pointerWorldPoint() const {

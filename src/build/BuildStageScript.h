@@ -189,6 +189,8 @@ private:
     /// Index of the first earlier entry (from `i` up to CheckCounter - 1) on the same cell, or -1.
     int occupiedAt(Vec3 cell) const;
     Vec3 pointerWorldPoint() const;
+    /// The pointer lies within the main camera's view, where every cell a player can touch is.
+    bool pointerOnVisibleGrid() const;
     void noteFeedback(CellFeedback::Outcome outcome, Vec3 cell);
 
     // Taking back single objects (BuildStageRemoval.cpp).

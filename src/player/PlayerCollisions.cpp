@@ -1,7 +1,5 @@
 #include "player/PlayerCollisions.h"
 
-#include "player/HazardName.h"
-
 #include "flow/LevelManagment.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/data/GameApi.h"
@@ -12,6 +10,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Text.h"
+#include "player/HazardName.h"
 
 namespace gr {
 

@@ -10,6 +10,7 @@
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/Animator.h"
 #include "player/PlayerCollisions.h"
+#include "player/SkinTuning.h"
 
 namespace gr {
 
@@ -31,16 +32,6 @@ GR_REGISTER(PlayerController) {
 
 namespace {
 
-/// The characters' own handling: horizontal speed factor and jump impulse per skin object.
-struct SkinTuning {
-    std::string_view objectName;
-    float boost;
-    float jumpForce;
-};
-constexpr SkinTuning kSkinTunings[] = {
-    {"PlayerSprite1", 1.0f, 11.0f}, {"PlayerBigJoe", 1.1f, 11.5f}, {"PlayerViking", 1.1f, 12.0f},
-    {"PlayerGhost", 1.2f, 13.0f},   {"PlayerHuman", 1.4f, 14.0f},  {"PlayerDoctor", 1.5f, 16.0f},
-};
 constexpr std::string_view kGhost = "PlayerGhost";
 
 constexpr const char* kAxis = "Horizontal";

@@ -125,6 +125,18 @@ void BuildWorld::tapWorld(float x, float y) {
     tapScreen(cam->worldToScreen(Vec3{x, y, 0}));
 }
 
+void BuildWorld::place(const std::string& kindButton, float x, float y) {
+    tapUi("InvButton");
+    tapUi(kindButton);
+    tapWorld(x, y);
+    tapWorld(x, y);
+}
+
+void BuildWorld::placePair(float x1, float y1, float x2, float y2) {
+    place("PortalBut", x1, y1);
+    tapWorld(x2, y2);
+}
+
 void BuildWorld::holdWorld(float x, float y, double seconds) {
     Camera* cam = Camera::main();
     ASSERT_NE(cam, nullptr);

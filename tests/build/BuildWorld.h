@@ -48,6 +48,11 @@ public:
     void runFor(double s);
     /// A tap at a world point through the main camera: pressed on one frame, released on the next.
     void tapWorld(float x, float y);
+    /// A whole placement as the player makes it: open the inventory, choose the kind, the press
+    /// that starts the placing mode, the press that places.
+    void place(const std::string& kindButton, float x, float y);
+    /// A portal pair: the first portal by place(), the second by one more tap.
+    void placePair(float x1, float y1, float x2, float y2);
     /// A press at a world point held still for about `seconds`, then released.
     void holdWorld(float x, float y, double seconds);
     /// A tap in the middle of a UI element.

@@ -1,6 +1,8 @@
 // Choosing a kind, the two presses of placing, refusals, and the two-step portal pair.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "BuildWorld.h"
 #include "objects/SpeedBoosterScr.h"
 #include "platform/audio/AudioSource.h"
@@ -375,6 +377,25 @@ TEST(Placing, APressOnTheMapFlashesRedAndKeepsThePlacingModeOn) {
     EXPECT_EQ(w.buildParent().childCount(), 1);
 }
 
+
+// Replays can press anywhere (1e39 reaches the game as an infinite float); the game only places on
+// cells a player could touch.
+TEST(Placing, APressOutsideTheVisibleGridPlacesNothing) {
+    for (auto [x, y] : {std::pair{-3.5f, std::numeric_limits<float>::infinity()}, std::pair{1e9f, 0.5f}, std::pair{0.5f, -1e30f}, std::pair{60.0f, 0.5f}}) {
+        SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+        BuildWorld w;
+        BuildStageScript& bs = w.bs();
+        choose(w, "SlopBut");
+        w.tapWorld(0.3f, 0.3f);  // starts the placing mode
+        w.tapWorld(x, y);
+        EXPECT_EQ(w.buildParent().childCount(), 0);
+        EXPECT_EQ(bs.slopesAmount, 2);
+        EXPECT_TRUE(bs.builderCheck.empty());
+        EXPECT_EQ(bs.tapCounter, 1) << "the placing mode stays on, as after a press on the map";
+        w.tapWorld(0.3f, 0.3f);
+        EXPECT_EQ(w.buildParent().childCount(), 1);
+    }
+}
 
 TEST(Placing, WhileTheSecondPortalIsPendingStartAndInventoryAreIgnored) {
     BuildWorld w;

@@ -13,16 +13,6 @@ using namespace gr;
 using gr::test::BuildWorld;
 
 namespace {
-void place(BuildWorld& w, const char* kindButton, float x, float y) {
-    w.tapUi("InvButton");
-    w.tapUi(kindButton);
-    w.tapWorld(x, y);
-    w.tapWorld(x, y);
-}
-void placePair(BuildWorld& w, float x1, float y1, float x2, float y2) {
-    place(w, "PortalBut", x1, y1);
-    w.tapWorld(x2, y2);
-}
 /// The list, its counter and the build parent agree, and every count is as given.
 void expectBuild(BuildWorld& w, size_t cells, int children, int slopes, int jumpers, int portals) {
     BuildStageScript& bs = w.bs();
@@ -41,8 +31,8 @@ void expectBuild(BuildWorld& w, size_t cells, int children, int slopes, int jump
 TEST(Undo, TakesBackThePairAsOneThenTheSlopeThenNothing) {
     BuildWorld w;
     BuildStageScript& bs = w.bs();
-    place(w, "SlopBut", 2.7f, -0.2f);
-    placePair(w, -1.2f, 0.3f, 3.7f, 1.2f);
+    w.place("SlopBut", 2.7f, -0.2f);
+    w.placePair(-1.2f, 0.3f, 3.7f, 1.2f);
     expectBuild(w, 3, 2, 1, 1, 0);
 
     w.tapUi("InvButton");
@@ -63,8 +53,8 @@ TEST(Undo, TakesBackThePairAsOneThenTheSlopeThenNothing) {
 TEST(Undo, AfterTheSlopeTheErasesRulesStillHoldForThePair) {
     BuildWorld w;
     BuildStageScript& bs = w.bs();
-    placePair(w, -1.2f, 0.3f, 3.7f, 1.2f);
-    place(w, "SlopBut", 2.7f, -0.2f);
+    w.placePair(-1.2f, 0.3f, 3.7f, 1.2f);
+    w.place("SlopBut", 2.7f, -0.2f);
     w.tapUi("InvButton");
     bs.UndoLast();
     expectBuild(w, 2, 1, 2, 1, 0);
@@ -72,13 +62,13 @@ TEST(Undo, AfterTheSlopeTheErasesRulesStillHoldForThePair) {
     w.frames(1);
     expectBuild(w, 0, 0, 2, 1, 1);
     // The cell the slope stood on is free again.
-    place(w, "SlopBut", 2.7f, -0.2f);
+    w.place("SlopBut", 2.7f, -0.2f);
     expectBuild(w, 1, 1, 1, 1, 1);
 }
 
 TEST(Undo, WaitsWhileTheSecondPortalIsPending) {
     BuildWorld w;
-    place(w, "PortalBut", -1.2f, 0.3f);
+    w.place("PortalBut", -1.2f, 0.3f);
     ASSERT_TRUE(w.bs().secondPortalBool);
     w.bs().UndoLast();
     EXPECT_EQ(w.bs().builderCheck.size(), 1u);
@@ -89,7 +79,7 @@ TEST(Undo, WaitsWhileTheSecondPortalIsPending) {
 
 TEST(Undo, AnExhaustedKindIsUsableAgain) {
     BuildWorld w;
-    place(w, "JumperBut", 4.2f, -0.2f);
+    w.place("JumperBut", 4.2f, -0.2f);
     w.tapUi("InvButton");
     ASSERT_NE(w.obj("JumperBut").getComponent<Image>()->color(), Color::white());
     w.bs().UndoLast();
@@ -120,8 +110,8 @@ TEST(Undo, RestoredObjectsComeBackToTheStockAndLeaveTheSave) {
 
 TEST(LongPress, RemovesJustTheObjectUnderTheFinger) {
     BuildWorld w;
-    place(w, "SlopBut", 2.7f, -0.2f);
-    place(w, "JumperBut", 4.2f, -0.2f);
+    w.place("SlopBut", 2.7f, -0.2f);
+    w.place("JumperBut", 4.2f, -0.2f);
     w.holdWorld(2.2f, -0.9f, 0.6);  // the slope's cell, off its centre
     expectBuild(w, 1, 1, 2, 0, 1);
     EXPECT_EQ(w.buildParent().child(0)->tag, "Jumper");
@@ -143,7 +133,7 @@ TEST(LongPress, NeedsItsWholeLengthOnAPlacedObjectOutsideThePlacingMode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         BuildWorld w;
-        place(w, "SlopBut", 2.7f, -0.2f);
+        w.place("SlopBut", 2.7f, -0.2f);
         if (c.kindChosen) {
             w.tapUi("InvButton");
             w.tapUi("SlopBut");
@@ -157,18 +147,18 @@ TEST(LongPress, NeedsItsWholeLengthOnAPlacedObjectOutsideThePlacingMode) {
 
 TEST(LongPress, OnEitherPortalRemovesThePairAndFreesBothCells) {
     BuildWorld w;
-    placePair(w, -1.2f, 0.3f, 3.7f, 1.2f);
+    w.placePair(-1.2f, 0.3f, 3.7f, 1.2f);
     w.holdWorld(3.6f, 1.4f, 0.55);
     expectBuild(w, 0, 0, 2, 1, 1);
     EXPECT_FALSE(w.bs().portalsParentObject);
-    place(w, "SlopBut", -1.2f, 0.3f);
-    place(w, "SlopBut", 3.7f, 1.2f);
+    w.place("SlopBut", -1.2f, 0.3f);
+    w.place("SlopBut", 3.7f, 1.2f);
     expectBuild(w, 2, 2, 0, 1, 1);
 }
 
 TEST(CellFeedback, TellsWhereAPressWouldBeRefused) {
     BuildWorld w;
-    place(w, "SlopBut", 2.7f, -0.2f);
+    w.place("SlopBut", 2.7f, -0.2f);
     w.tapUi("InvButton");
     w.tapUi("PortalBut");
     w.tapWorld(0.5f, 0.5f);  // the placing mode: no-build areas and the map take presses now

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "flow/DesertLevelChooseManagment.h"
+#include "flow/LocationTileInfo.h"
 #include "flow/MainMenuManagment.h"
 #include "flow/MenuManagment.h"
 #include "platform/audio/AudioSource.h"
@@ -26,6 +27,7 @@
 #include "platform/render/Screenshot.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiGeometry.h"
 #include "platform/ui/UiRect.h"
 
@@ -233,6 +235,49 @@ TEST_F(ShippedMenus, LevelButtonsOfLevelsNotInTheBuildAreLocked) {
     EXPECT_FLOAT_EQ(findWithTag("MenuMusic")->getComponent<AudioSource>()->volume(), 1.0f);
     tap("Level2");
     EXPECT_EQ(transition->currentState(), "cover");
+}
+
+// The choice of location tells each location's lock, price and coins won; the price is the one its
+// level selection asks.
+TEST_F(ShippedMenus, LocationTilesShowLockPriceAndCoinsWon) {
+    std::vector<std::string> order = kMenus;
+    order.insert(order.begin() + 2, {"Desert1", "Desert2", "City1"});
+    eng.scenes().setBuildOrder(order);
+    eng.prefs().setInt("Desert1", 3);
+    eng.prefs().setInt("Desert2", 1);
+    eng.prefs().setInt("Desert5", 3);  // not in this build: not counted
+    open("LevelsCity");
+    int cityPrice = -1;
+    for (auto& [object, call] : calls())
+        if (call->op->name == "BuyMap" && std::holds_alternative<int>(call->arg)) cityPrice = std::get<int>(call->arg);
+    ASSERT_GT(cityPrice, 0) << "the city is sold on its level selection";
+
+    open("Menu");
+    auto text = [&](const char* name) { return eng.scene().findIncludingInactive(name)->getComponent<Text>()->text(); };
+    auto shown = [&](const char* name) { return eng.scene().findIncludingInactive(name)->activeInHierarchy(); };
+    EXPECT_EQ(text("DesertTileCoinsText"), "4/6");
+    EXPECT_FALSE(shown("DesertTileLocked"));
+    EXPECT_EQ(text("CityTileCoinsText"), "0/3");
+    EXPECT_TRUE(shown("CityTileLocked"));
+    EXPECT_EQ(text("CityTilePrice"), std::to_string(cityPrice));
+    EXPECT_EQ(eng.scene().find("CityTile")->getComponent<LocationTileInfo>()->price, cityPrice);
+
+    eng.prefs().setInt("CityBuy", 1);
+    open("Menu");
+    EXPECT_FALSE(shown("CityTileLocked"));
+}
+
+TEST_F(ShippedMenus, TheShopTellsEachSkinsSpeedAndJump) {
+    open("Shop");
+    auto text = [&](const std::string& name) {
+        SceneObject* o = eng.scene().findIncludingInactive(name);
+        return o ? o->getComponent<Text>()->text() : std::string("(no " + name + ")");
+    };
+    EXPECT_EQ(text("SkinSpeed0"), "SPEED \u00d71");
+    EXPECT_EQ(text("SkinJump0"), "JUMP \u00d71");
+    EXPECT_EQ(text("SkinSpeed5"), "SPEED \u00d71.5");
+    EXPECT_EQ(text("SkinJump5"), "JUMP \u00d71.45");
+    for (int skin = 1; skin < 5; ++skin) EXPECT_NE(text("SkinSpeed" + std::to_string(skin)), "") << skin;
 }
 
 TEST_F(ShippedMenus, ButtonsNameScenesThatExist) {

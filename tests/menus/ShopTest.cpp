@@ -7,6 +7,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/ui/Text.h"
 #include "skins/ShopScript.h"
+#include "skins/SkinStats.h"
 #include "skins/SkinShowAnim.h"
 
 namespace gr::test {
@@ -229,3 +230,16 @@ TEST_F(Shop, ShowcaseNeedsFourImages) {
 
 }  // namespace
 }  // namespace gr::test
+
+// A skin's handling in the shop is told against the first runner's, from the table the level's
+// characters use.
+TEST(SkinStats, FactorsAgainstTheFirstRunner) {
+    struct Case {
+        float value, base;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {1.0f, 1.0f, "\u00d71"}, {1.1f, 1.0f, "\u00d71.1"}, {11.5f, 11.0f, "\u00d71.05"}, {16.0f, 11.0f, "\u00d71.45"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(gr::relativeFactor(c.value, c.base), c.shown) << c.value << " / " << c.base;
+}

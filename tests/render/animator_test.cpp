@@ -1,6 +1,11 @@
 // The animator: states and frames over time, and the rules its parameters follow.
 #include "RenderFixture.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "platform/render/AnimationLibrary.h"
 #include "platform/render/Animator.h"
 #include "platform/render/SpriteRenderer.h"
@@ -256,4 +261,16 @@ TEST(AnimationFormat, ConditionsParseToTheirTests) {
     EXPECT_FLOAT_EQ(w[4].value, 0.25f);
     EXPECT_FLOAT_EQ(w[5].value, -3);
     EXPECT_EQ(ctl.transitions[0].from, -1);
+}
+
+TEST(AnimationFiles, ANumberBeyondADoubleIsRefusedNamingTheFile) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("gridrun-anim-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "huge.json") << R"({"states": [{"name": "idle", "fps": 1e309}]})";
+    AnimationLibrary lib;
+    std::string error;
+    EXPECT_FALSE(lib.loadFolder(dir.string(), error));
+    EXPECT_NE(error.find("animations/huge.json: not valid JSON"), std::string::npos) << error;
+    fs::remove_all(dir);
 }

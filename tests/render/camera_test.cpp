@@ -7,7 +7,7 @@
 using namespace gr;
 using namespace gr::test;
 
-TEST(Playfield, KeepsSixteenNinthsToTwentyOneNinths) {
+TEST(Playfield, KeepsFourThirdsToTwentyOneNinths) {
     struct Case {
         int w, h;
         RectF want;
@@ -16,7 +16,9 @@ TEST(Playfield, KeepsSixteenNinthsToTwentyOneNinths) {
         {2520, 1080, {0, 0, 2520, 1080}},    // 21:9: all of it
         {1280, 576, {0, 0, 1280, 576}},      // 20:9, between the bounds
         {3000, 1000, {333, 0, 2333, 1000}},  // 3:1, wider: bars left and right
-        {1200, 900, {0, 112, 1200, 675}},    // 4:3, taller: bars above and below
+        {1200, 900, {0, 0, 1200, 900}},      // 4:3, a tablet: all of it
+        {1280, 800, {0, 0, 1280, 800}},      // 16:10: all of it
+        {1000, 1000, {0, 125, 1000, 750}},   // 1:1, taller: bars above and below
         {0, 0, {0, 0, 0, 0}},
     };
     for (const auto& c : cases) {
@@ -42,6 +44,7 @@ TEST_F(Cameras, AMinimumAspectZoomsOutOnNarrowScreensOnly) {
     } cases[] = {
         {1920, 1080, 4 * 20.0f / 9, 4 * 20.0f / 16},  // 16:9: the 20:9 width fits, more shown above and below
         {1280, 576, 4 * 20.0f / 9, 4},                // 20:9: as without it
+        {1440, 1080, 4 * 20.0f / 9, 4 * 20.0f / 12},  // 4:3: the same width, far more above and below
         {2520, 1080, 4 * 21.0f / 9, 4},               // 21:9: wider screens keep the height
     };
     for (const auto& c : cases) {
@@ -67,7 +70,8 @@ TEST_F(Cameras, ScreenToWorldAndBackWithLetterboxing) {
         {1920, 1080, 4 * 16.0f / 9, 0, 0},
         {2520, 1080, 4 * 21.0f / 9, 0, 0},
         {3000, 1000, 4 * 2333.0f / 1000, 333, 0},
-        {1200, 900, 4 * 16.0f / 9, 0, 112},
+        {1200, 900, 4 * 4.0f / 3, 0, 0},
+        {1000, 1000, 4 * 4.0f / 3, 0, 125},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
@@ -96,11 +100,14 @@ TEST_F(Cameras, ScreenToWorldAndBackWithLetterboxing) {
 
 TEST_F(Cameras, DrawsBarsAndBackgroundAndFollowsItsPosition) {
     load(R"({"name":"P","position":[1,0,0],"components":[{"type":"SpriteRenderer","sprite":"probe","frame":"white"}]})");
-    // 4:3 target: bars above and below.
-    draw(320, 240);
-    EXPECT_TRUE(near(px(160, 5), kBlack));
-    EXPECT_TRUE(near(px(160, 234), kBlack));
+    // 1:1 target: bars above and below.
+    draw(240, 240);
+    EXPECT_TRUE(near(px(120, 5), kBlack));
+    EXPECT_TRUE(near(px(120, 234), kBlack));
     EXPECT_TRUE(near(px(5, 120), kBackground));
+    // 4:3 target (a tablet): no bars.
+    draw(320, 240);
+    EXPECT_TRUE(near(px(5, 3), kBackground));
     // 3:1 target: bars left and right.
     draw(540, 180);
     EXPECT_TRUE(near(px(5, 90), kBlack));

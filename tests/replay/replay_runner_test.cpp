@@ -15,8 +15,8 @@ struct Outcome {
     std::string out;
 };
 
-Outcome runGridrun(const std::string& args) {
-    std::string cmd = std::string(GRIDRUN_BINARY) + " " + args + " 2>&1";
+Outcome runGridrun(const std::string& args, const std::string& before = "") {
+    std::string cmd = before + std::string(GRIDRUN_BINARY) + " " + args + " 2>&1";
     Outcome r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -107,6 +107,53 @@ TEST_F(ReplayRunner, BadReplaysAndUnknownScenesAreRefused) {
         EXPECT_NE(r.exitCode, 0) << c.json;
         EXPECT_NE(r.out.find(c.message), std::string::npos) << c.json << "\n" << r.out;
     }
+}
+
+// Whatever is wrong with the command line or the data, the run ends with 2 and one line naming it,
+// never with a crash, a hang or a silent success.
+TEST_F(ReplayRunner, BadOptionsAndUnusableDataExitTwoNamingTheProblem) {
+    const std::string ok = R"({"steps": [{"at": 0.2, "expect": {"scene": "Counter"}}]})";
+    write(dir / "r.json", ok);
+    const std::string replayArg = " --replay " + (dir / "r.json").string();
+    write(dir / "bare/build-order.json", R"({"scenes": ["Counter"]})");  // no scenes folder
+    const fs::path shot = dir / "late.png";
+    struct Case { std::string args; std::string says; };
+    const Case cases[] = {
+        {"--headless --data " + (dir / "nowhere").string() + replayArg,
+         "data folder " + (dir / "nowhere").string() + " does not exist"},
+        {"--headless --data " + (dir / "r.json").string() + replayArg, "is not a folder"},
+        {"--headless --data " + (dir / "bare").string() + replayArg, "Counter"},
+        {"--headless --data " + (dir / "data").string() + " --scene Other" + replayArg, "--scene is for the window"},
+        {"--headless --data " + (dir / "data").string() + " --prefs ''" + replayArg, "--prefs needs the path of a file"},
+        {"--headless --data " + (dir / "data").string() + " --screenshot " + shot.string() + " --at 5" + replayArg,
+         "--at 5.000 s is past the end of the replay"},
+    };
+    for (const Case& c : cases) {
+        Outcome o = runGridrun(c.args);
+        EXPECT_EQ(o.exitCode, 2) << c.args << "\n" << o.out;
+        EXPECT_NE(o.out.find(c.says), std::string::npos) << c.args << "\n" << o.out;
+    }
+    EXPECT_FALSE(fs::exists(shot)) << "no picture of a moment the replay never reached";
+}
+
+// The windowed game on a machine without a display says so and ends, instead of running unseen.
+TEST_F(ReplayRunner, WindowWithoutADisplayExitsTwo) {
+    Outcome o = runGridrun("--prefs " + (dir / "p.json").string() + " --data " + (dir / "data").string(),
+                           "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 60 ");
+    EXPECT_EQ(o.exitCode, 2) << "124 is the timeout of a game that hung: " << o.out;
+    EXPECT_NE(o.out.find("no display"), std::string::npos) << o.out;
+}
+
+// A data file's bytes need not be UTF-8; the trace line quoting them still goes out as JSON.
+TEST_F(ReplayRunner, TraceQuotesBytesThatAreNotUtf8) {
+    write(dir / "data/scenes/Other.json",
+          R"({"objects": [{"name": "A", "components": [{"type": "AudioSource", "clip": "odd"}]}]})");
+    write(dir / "data/sounds/odd.json", "{\"layers\": \"Caf\xE9\"}");
+    Outcome o = replay(R"({"steps": [{"at": 0.1, "load": "Other"}, {"at": 0.5, "expect": {"scene": "Other"}}]})",
+                       "--trace");
+    EXPECT_EQ(o.exitCode, 1) << o.out;
+    EXPECT_NE(o.out.find("\"event\":\"error\""), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("sounds/odd.json: not valid JSON"), std::string::npos) << o.out;
 }
 
 // Level designers look at other screen shapes with --size; the PNG header tells what was drawn.

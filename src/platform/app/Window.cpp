@@ -121,6 +121,16 @@ bool GameWindow::open(const WindowOptions& o, std::string& error) {
         return false;
     }
     impl_->videoInited = true;
+    // With no display SDL falls back on its invisible drivers, and the game would run on unseen
+    // with no way to close it. Those drivers are only for whoever asks for them by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy") &&
+        !(asked && std::string_view(asked) == driver)) {
+        error = "no display to show the game on (neither DISPLAY nor WAYLAND_DISPLAY leads to one)";
+        close();
+        return false;
+    }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     impl_->window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                      std::max(o.width, 1), std::max(o.height, 1), flags);

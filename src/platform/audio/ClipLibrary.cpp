@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
+#include <sstream>
 #include <system_error>
 
 #include "platform/audio/Synth.h"
+#include "platform/data/ParsedFiles.h"
 
 namespace gr {
 
@@ -77,12 +80,30 @@ bool ClipLibrary::request(const std::string& name, std::string& error) {
     std::filesystem::path file;
     std::string shown;
     if (!locate(dataDir_, name, kind, file, shown, error)) return false;
-    std::size_t frames = 0;
-    if (!checkDefinitionFile(kind, file.string(), error, &frames)) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in && !in.eof()) {
+        error = shown + ": cannot be read";
+        return false;
+    }
+    // Checked once per process (ParsedFiles.h): every engine's library shares the outcome.
+    struct Checked {
+        std::size_t frames;
+    };
+    auto checked = parsedFiles<Checked>().get(
+        file.string(), text.str(),
+        [&](std::string& e) -> std::shared_ptr<const Checked> {
+            std::size_t frames = 0;
+            if (!checkDefinition(kind, text.str(), file.string(), e, &frames)) return nullptr;
+            return std::make_shared<const Checked>(Checked{frames});
+        },
+        error);
+    if (!checked) {
         relabel(error, file, shown);
         return false;
     }
-    shapes_[name] = Shape{kind, frames};
+    shapes_[name] = Shape{kind, checked->frames};
     return true;
 }
 

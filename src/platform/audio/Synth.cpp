@@ -40,7 +40,8 @@ std::shared_ptr<const AudioClip> run(ClipKind kind, const std::string& jsonText,
     nlohmann::json root;
     try {
         root = nlohmann::json::parse(jsonText);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // A syntax error or a number beyond a double's range (1e309): the file is refused either way.
         // e.what() carries the byte position; keep only the library's explanation after it.
         std::string what = e.what();
         if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
@@ -77,6 +78,14 @@ std::shared_ptr<const AudioClip> synthesize(ClipKind kind, const std::string& js
 
 std::shared_ptr<const AudioClip> synthesizeFile(ClipKind kind, const std::string& path, std::string& error) {
     return runFile(kind, path, error, nullptr);
+}
+
+bool checkDefinition(ClipKind kind, const std::string& jsonText, const std::string& file, std::string& error,
+                     std::size_t* frames) {
+    std::size_t n = 0;
+    if (!run(kind, jsonText, file, error, &n)) return false;
+    if (frames) *frames = n;
+    return true;
 }
 
 bool checkDefinitionFile(ClipKind kind, const std::string& path, std::string& error, std::size_t* frames) {

@@ -22,6 +22,10 @@ std::shared_ptr<const AudioClip> synthesize(ClipKind kind, const std::string& js
 /// Reads the file at `path` and renders it as synthesize does; `path` is what errors name.
 std::shared_ptr<const AudioClip> synthesizeFile(ClipKind kind, const std::string& path, std::string& error);
 
+/// As checkDefinitionFile, on a definition's text already read from `file` (named in errors).
+bool checkDefinition(ClipKind kind, const std::string& jsonText, const std::string& file, std::string& error,
+                     std::size_t* frames = nullptr);
+
 /// Reads and checks the definition at `path` as synthesizeFile does, with the same errors, but
 /// renders nothing: a fraction of a millisecond where rendering a music loop takes tens. The
 /// length the clip will have, in frames, goes to `frames` when given.

@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/data/LoadContext.h"
+#include "platform/data/ParsedFiles.h"
 #include "platform/data/SceneBuilder.h"
 #include "platform/prefs/Prefs.h"
 
@@ -110,21 +111,25 @@ bool SceneManager::loadNow(const std::string& name, std::string& error) {
     }
     // The name is known to be in the build order and made only of safe characters.
     std::string file = "scenes/" + name + ".json";
-    auto it = parsed_.find(name);
-    if (it == parsed_.end()) {
-        std::string text;
-        if (!readFile(engine_.dataDir() / file, text)) {
-            error = file + ": cannot be read";
-            return false;
-        }
-        auto doc = nlohmann::json::parse(text, nullptr, false);
-        if (doc.is_discarded()) {
-            error = file + ": broken JSON";
-            return false;
-        }
-        it = parsed_.emplace(name, std::move(doc)).first;
+    std::string text;
+    if (!readFile(engine_.dataDir() / file, text)) {
+        error = file + ": cannot be read";
+        return false;
     }
-    return replaceWith(name, index, it->second, file, error);
+    // Parsed once per process (ParsedFiles.h); every engine builds from the same parsed form.
+    auto doc = parsedFiles<nlohmann::json>().get(
+        (engine_.dataDir() / file).string(), text,
+        [&](std::string& e) -> std::shared_ptr<const nlohmann::json> {
+            auto parsed = std::make_shared<nlohmann::json>(nlohmann::json::parse(text, nullptr, false));
+            if (parsed->is_discarded()) {
+                e = file + ": broken JSON";
+                return nullptr;
+            }
+            return parsed;
+        },
+        error);
+    if (!doc) return false;
+    return replaceWith(name, index, *doc, file, error);
 }
 
 bool SceneManager::loadFromJson(const std::string& name, const nlohmann::json& doc, std::string& error) {

@@ -58,7 +58,6 @@ private:
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> kept_;
     TemplateLibrary templates_;
-    std::map<std::string, nlohmann::json> parsed_;  // scene files parsed once
 };
 
 }  // namespace gr

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/data/ParsedFiles.h"
+
 namespace gr {
 
 TemplateLibrary::TemplateLibrary(std::filesystem::path dir) {
@@ -27,27 +29,41 @@ std::shared_ptr<const Template> TemplateLibrary::get(const std::string& name, st
         error = "cannot read template file " + f->second.filename().string();
         return nullptr;
     }
-    std::string err;
-    if (!addFromText(name, ss.str(), err)) {
-        error = "templates/" + f->second.filename().string() + ": " + err;
-        return nullptr;
-    }
-    return loaded_[name];
+    const std::string text = ss.str();
+    // Parsed once per process (ParsedFiles.h), shared by every engine's library.
+    auto t = parsedFiles<Template>().get(
+        f->second.string(), text,
+        [&](std::string& e) {
+            std::string err;
+            auto parsed = parse(name, text, err);
+            if (!parsed) e = "templates/" + f->second.filename().string() + ": " + err;
+            return parsed;
+        },
+        error);
+    if (t) loaded_[name] = t;
+    return t;
 }
 
-bool TemplateLibrary::addFromText(const std::string& name, const std::string& text, std::string& error) {
+std::shared_ptr<const Template> TemplateLibrary::parse(const std::string& name, const std::string& text,
+                                                       std::string& error) {
     auto t = std::make_shared<Template>();
     t->name = name;
     t->file = "templates/" + name + ".json";
     t->tree = nlohmann::json::parse(text, nullptr, false);
     if (t->tree.is_discarded()) {
         error = "broken JSON";
-        return false;
+        return nullptr;
     }
     if (!t->tree.is_object()) {
         error = "a template must be one JSON object";
-        return false;
+        return nullptr;
     }
+    return t;
+}
+
+bool TemplateLibrary::addFromText(const std::string& name, const std::string& text, std::string& error) {
+    auto t = parse(name, text, error);
+    if (!t) return false;
     loaded_[name] = std::move(t);
     return true;
 }

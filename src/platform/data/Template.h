@@ -30,6 +30,8 @@ public:
     bool has(const std::string& name) const { return files_.count(name) || loaded_.count(name); }
 
 private:
+    static std::shared_ptr<const Template> parse(const std::string& name, const std::string& text, std::string& error);
+
     std::map<std::string, std::filesystem::path> files_;
     std::map<std::string, std::shared_ptr<const Template>> loaded_;
 };

@@ -33,4 +33,17 @@ void Input::setAxisSource(const std::string& axis, const std::string& source, fl
     axes_[axis][source] = std::clamp(value, -1.0f, 1.0f);
 }
 
+void Input::removeAxisSource(const std::string& axis, const std::string& source) {
+    auto it = axes_.find(axis);
+    if (it == axes_.end()) return;
+    it->second.erase(source);
+    if (it->second.empty()) axes_.erase(it);
+}
+
+std::size_t Input::axisSourceCount() const {
+    std::size_t n = 0;
+    for (const auto& [axis, sources] : axes_) n += sources.size();
+    return n;
+}
+
 }  // namespace gr

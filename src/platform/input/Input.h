@@ -1,5 +1,6 @@
 #pragma once
 // Input as plain engine state: devices (window events) and the replay runner feed it, game code reads it.
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -41,6 +42,10 @@ public:
     void touchPointer() { hovers_ = false; }
     /// Sets one source's contribution to an axis (keyboard, on-screen buttons, replay).
     void setAxisSource(const std::string& axis, const std::string& source, float value);
+    /// Takes a source off an axis (a released or destroyed on-screen button); unknown names are fine.
+    void removeAxisSource(const std::string& axis, const std::string& source);
+    /// How many sources feed all axes together: the table that must not grow over a long run.
+    std::size_t axisSourceCount() const;
     void pressBack() { back_ = true; }
 
 private:

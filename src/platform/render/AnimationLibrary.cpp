@@ -288,7 +288,7 @@ bool AnimationLibrary::loadFolder(const std::string& folder, std::string& error)
         json doc;
         try {
             doc = json::parse(in);
-        } catch (const json::parse_error& pe) {
+        } catch (const json::exception& pe) {  // a syntax error, or a number beyond a double (1e309)
             error = file + ": not valid JSON: " + pe.what();
             return false;
         }

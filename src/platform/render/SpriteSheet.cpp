@@ -1,5 +1,7 @@
 #include "platform/render/SpriteSheet.h"
 
+#include "platform/data/ParsedFiles.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -291,19 +293,29 @@ std::optional<SpriteSheet> parseSpriteSheet(std::string_view text, const std::st
     return Parser(fileName, error).run(text);
 }
 
-std::optional<SpriteSheet> loadSpriteSheet(const std::string& path, std::string& error) {
+namespace {
+// The file's text; false with `error` set when it cannot be read.
+bool readSpriteFile(const std::string& path, std::string& text, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": cannot open";
-        return std::nullopt;
+        return false;
     }
     std::ostringstream buf;
     buf << in.rdbuf();
     if (in.bad()) {
         error = path + ": read failed";
-        return std::nullopt;
+        return false;
     }
-    return parseSpriteSheet(buf.str(), path, error);
+    text = buf.str();
+    return true;
+}
+}  // namespace
+
+std::optional<SpriteSheet> loadSpriteSheet(const std::string& path, std::string& error) {
+    std::string text;
+    if (!readSpriteFile(path, text, error)) return std::nullopt;
+    return parseSpriteSheet(text, path, error);
 }
 
 bool SpriteLibrary::loadFolder(const std::string& folder, std::string& error) {
@@ -331,7 +343,7 @@ bool SpriteLibrary::loadFolder(const std::string& folder, std::string& error) {
             error = p.string() + ":1: sprite '" + stem + "' is already loaded";
             return false;
         }
-        sheets_.emplace(stem, std::move(*sheet));
+        sheets_.emplace(stem, std::make_shared<const SpriteSheet>(std::move(*sheet)));
     }
     return true;
 }
@@ -348,7 +360,7 @@ bool SpriteLibrary::openFolder(const std::string& folder, std::string& error) {
 }
 
 const SpriteSheet* SpriteLibrary::find(std::string_view name) const {
-    if (auto it = sheets_.find(name); it != sheets_.end()) return &it->second;
+    if (auto it = sheets_.find(name); it != sheets_.end()) return it->second.get();
     // Only a plain name can lead to a file: data never forms a path.
     if (folder_.empty() || failed_.count(name) || !isIdentifier(name)) return nullptr;
     const std::string stem(name);
@@ -358,15 +370,25 @@ const SpriteSheet* SpriteLibrary::find(std::string_view name) const {
         failed_.emplace(stem, "");
         return nullptr;
     }
-    std::string error;
-    auto sheet = loadSpriteSheet(path.string(), error);
+    std::string error, text;
+    std::shared_ptr<const SpriteSheet> sheet;
+    if (readSpriteFile(path.string(), text, error)) {
+        // Parsed once per process (ParsedFiles.h), shared by every engine's library.
+        sheet = parsedFiles<SpriteSheet>().get(
+            path.string(), text,
+            [&](std::string& e) -> std::shared_ptr<const SpriteSheet> {
+                auto parsed = parseSpriteSheet(text, path.string(), e);
+                return parsed ? std::make_shared<const SpriteSheet>(std::move(*parsed)) : nullptr;
+            },
+            error);
+    }
     if (sheet && sheet->name != stem)
         error = path.string() + ":1: sprite is named '" + sheet->name + "' but the file is '" + stem + ".sprite'";
     if (!sheet || !error.empty()) {
         failed_.emplace(stem, error);
         return nullptr;
     }
-    return &sheets_.emplace(stem, std::move(*sheet)).first->second;
+    return sheets_.emplace(stem, std::move(sheet)).first->second.get();
 }
 
 std::string SpriteLibrary::loadError(std::string_view name) const {

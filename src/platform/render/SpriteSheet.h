@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -83,7 +84,7 @@ public:
 
 private:
     // Lazily filled by find() for an opened folder.
-    mutable std::map<std::string, SpriteSheet, std::less<>> sheets_;
+    mutable std::map<std::string, std::shared_ptr<const SpriteSheet>, std::less<>> sheets_;
     mutable std::map<std::string, std::string, std::less<>> failed_;  // name -> why it is missing
     std::string folder_;
 };

@@ -20,6 +20,7 @@ void Tilemap::describe(TypeBuilder<Tilemap>& t) {
     t.field("legend", &Tilemap::legend_);
     t.field("origin", &Tilemap::origin_);
     t.field("color", &Tilemap::color_);
+    t.field("extendEdges", &Tilemap::extendEdges);
     t.property<int>("sortingOrder", &Tilemap::setSortingOrder, &Tilemap::sortingOrder);
 }
 
@@ -256,16 +257,28 @@ void Tilemap::draw(RenderBackend& backend, const WorldView& view) const {
     float left, bottom, right, top;
     view.visibleWorld(left, bottom, right, top);
     // Tiles taller or wider than a cell reach into their neighbours' space: look one cell further.
-    int cx0 = std::max(0, static_cast<int>(std::floor(left - base.x)) - 1);
-    int cx1 = std::min(g.w - 1, static_cast<int>(std::floor(right - base.x)) + 1);
-    int cy0 = std::max(0, static_cast<int>(std::floor(bottom - base.y)) - 2);
-    int cy1 = std::min(g.h - 1, static_cast<int>(std::floor(top - base.y)) + 1);
+    int cx0 = static_cast<int>(std::floor(left - base.x)) - 1;
+    int cx1 = static_cast<int>(std::floor(right - base.x)) + 1;
+    int cy0 = static_cast<int>(std::floor(bottom - base.y)) - 2;
+    int cy1 = static_cast<int>(std::floor(top - base.y)) + 1;
+    if (!extendEdges) {
+        cx0 = std::max(0, cx0);
+        cx1 = std::min(g.w - 1, cx1);
+        cy0 = std::max(0, cy0);
+        cy1 = std::min(g.h - 1, cy1);
+    }
 
     QuadDraw q;
     q.tint = color_;
     for (int cy = cy0; cy <= cy1; ++cy) {
         for (int cx = cx0; cx <= cx1; ++cx) {
-            int fi = g.frame[static_cast<size_t>(cy) * g.w + cx];
+            // Beyond the map an extended edge repeats the nearest edge cell, solid tiles only (a
+            // cactus on the top row is not a column of cacti).
+            const int sx = std::clamp(cx, 0, g.w - 1), sy = std::clamp(cy, 0, g.h - 1);
+            const size_t si = static_cast<size_t>(sy) * g.w + sx;
+            const bool outside = sx != cx || sy != cy;
+            if (outside && !g.solid[si]) continue;
+            int fi = g.frame[si];
             if (fi < 0 || !frames[fi]) continue;
             const SpriteFrame& f = *frames[fi];
             q.texture = backend.frameTexture(f);

@@ -40,10 +40,15 @@ struct TileCell {
 /// legend. The cell (cx, cy) covers, in the object's own space, origin + (cx, cy) to origin +
 /// (cx + 1, cy + 1); in the world that is shifted by the object's position (rotation and scale are
 /// not applied to tilemaps). Scene fields: "tileset" (sheet name), "rows" (top row first), "legend",
-/// "origin" [x, y], "color", "sortingOrder". Owned by its SceneObject; game thread only.
+/// "origin" [x, y], "color", "sortingOrder", "extendEdges". Owned by its SceneObject; game thread only.
 class Tilemap : public Renderer2D, public FieldChecks {
 public:
     Tilemap();
+
+    /// Scene field "extendEdges": beyond the map, the nearest edge cell's solid tile is drawn again,
+    /// so a screen that shows more than the map (a tablet's taller view) sees the ground and walls
+    /// go on. Drawing only: the cells and the collider stay the map's own.
+    bool extendEdges = false;
 
     Color color() const { return color_; }
     void setColor(const Color& c) { color_ = c; }

@@ -5,12 +5,14 @@
 
 namespace gr {
 
-/// The playfield's aspect ratio stays within these bounds; wider or taller windows get bars.
-inline constexpr float kMinPlayfieldAspect = 16.0f / 9.0f;
+/// The playfield's aspect ratio stays within these bounds; wider or taller windows get bars. Down to
+/// a 4:3 tablet the whole window is the playfield: a camera with a minimum visible aspect shows more
+/// above and below instead of bars.
+inline constexpr float kMinPlayfieldAspect = 4.0f / 3.0f;
 inline constexpr float kMaxPlayfieldAspect = 21.0f / 9.0f;
 
 /// The playfield inside a `width` x `height` target: the whole target when its aspect ratio lies
-/// within 16:9..21:9, else the largest centred rectangle of the nearest bound (bars above and below
+/// within 4:3..21:9, else the largest centred rectangle of the nearest bound (bars above and below
 /// for taller targets, left and right for wider ones).
 RectF playfieldViewport(int width, int height);
 

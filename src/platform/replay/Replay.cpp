@@ -197,6 +197,7 @@ bool writeReplayPrefs(Engine& engine, const nlohmann::json& prefs, std::string& 
 
 bool ReplayRun::begin() {
     std::string error;
+    out_.couldNotStart = true;
     if (!writeReplayPrefs(eng_, replay_.prefs, error)) { out_.message = error; over_ = true; return false; }
     std::string scene = replay_.scene;
     if (scene.empty()) {
@@ -204,6 +205,7 @@ bool ReplayRun::begin() {
         scene = eng_.scenes().buildOrder().front();
     }
     if (!eng_.scenes().loadNow(scene, error)) { out_.message = error; over_ = true; return false; }
+    out_.couldNotStart = false;
     end_ = replay_.steps.empty() ? 0.0 : replay_.steps.back().at;
     return true;
 }

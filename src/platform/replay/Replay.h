@@ -48,6 +48,7 @@ bool parseReplay(const nlohmann::json& doc, Replay& out, std::string& error);
 struct ReplayOutcome {
     bool ok = false;
     std::string message;  ///< the first failed expectation, or why the run could not start
+    bool couldNotStart = false;  ///< the replay's store or first scene could not be set up (bad data)
     long frames = 0;
 };
 

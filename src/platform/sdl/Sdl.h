@@ -48,6 +48,7 @@ Fn entry(const char* name) {
 #define SDL_DestroyTexture GR_SDL_ENTRY(SDL_DestroyTexture)
 #define SDL_DestroyWindow GR_SDL_ENTRY(SDL_DestroyWindow)
 #define SDL_FreeSurface GR_SDL_ENTRY(SDL_FreeSurface)
+#define SDL_GetCurrentVideoDriver GR_SDL_ENTRY(SDL_GetCurrentVideoDriver)
 #define SDL_GetError GR_SDL_ENTRY(SDL_GetError)
 #define SDL_GetPerformanceCounter GR_SDL_ENTRY(SDL_GetPerformanceCounter)
 #define SDL_GetPerformanceFrequency GR_SDL_ENTRY(SDL_GetPerformanceFrequency)

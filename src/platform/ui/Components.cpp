@@ -210,7 +210,11 @@ std::string HoldButton::sourceName() const {
 
 void HoldButton::setHeld(bool h) {
     held_ = h;
-    if (Engine::exists()) engine().input().setAxisSource(axis, sourceName(), h ? value : 0.0f);
+    if (!Engine::exists()) return;
+    // Only a held button feeds the axis; a released one leaves it, so that the buttons of every
+    // scene ever loaded do not pile up as sources of zero.
+    if (h) engine().input().setAxisSource(axis, sourceName(), value);
+    else engine().input().removeAxisSource(axis, sourceName());
 }
 
 }  // namespace gr

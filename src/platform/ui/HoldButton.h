@@ -25,6 +25,7 @@ public:
     std::string sourceName() const;
 
     void onDisabled() override { setHeld(false); }
+    void onDestroyed() override { setHeld(false); }
 
 private:
     bool held_ = false;
