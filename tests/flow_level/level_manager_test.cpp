@@ -26,6 +26,16 @@ protected:
             if (e.name == "log") out.push_back(e.detail);
         return out;
     }
+    /// A run from a coin total of `total` that collects two coins and finishes, its count-up over.
+    void finishWithTwoCoins(int total) {
+        store().setInt("Coins", total);
+        load();
+        frames(1);
+        touch(Kind::Trigger, "Coin1");
+        touch(Kind::Trigger, "Coin2");
+        touch(Kind::Collision, "Finish");
+        run(1.8);
+    }
     void tapAt(Vec2 canvas) {
         const Vec2 p = CanvasViewport::forScreen().toPixels(canvas);
         eng.input().pressPointer(p);
@@ -95,13 +105,7 @@ TEST_F(InLevel, AdvertisingServiceStartsWithTheLevel) {
 }
 
 TEST_F(InLevel, DoublingCreditsTheNewCoinsOnceWithItsTwoLogLines) {
-    store().setInt("Coins", 10);
-    load();
-    frames(1);
-    touch(Kind::Trigger, "Coin1");
-    touch(Kind::Trigger, "Coin2");
-    touch(Kind::Collision, "Finish");
-    run(1.8);
+    finishWithTwoCoins(10);
     ASSERT_EQ(store().getInt("Coins"), 12);
     ASSERT_TRUE(find("X2")->getComponent<Button>()->enabled());
 
@@ -131,13 +135,7 @@ TEST_F(InLevel, DoublingCreditsTheNewCoinsOnceWithItsTwoLogLines) {
 }
 
 TEST_F(InLevel, CoinTotalNearTheTopStopsThereThroughFinishAndDoubling) {
-    store().setInt("Coins", INT_MAX - 1);  // a hand-edited preferences file
-    load();
-    frames(1);
-    touch(Kind::Trigger, "Coin1");
-    touch(Kind::Trigger, "Coin2");
-    touch(Kind::Collision, "Finish");
-    run(1.8);
+    finishWithTwoCoins(INT_MAX - 1);  // a hand-edited preferences file
     EXPECT_EQ(store().getInt("Coins"), INT_MAX);
     tapAt({0, 0});
     EXPECT_EQ(manager().coins, 2);

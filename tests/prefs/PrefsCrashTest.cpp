@@ -69,7 +69,7 @@ TEST_F(PrefsCrash, KilledMidSaveLeavesTheLastOrTheSaveUnderWay) {
     int cutShort = 0;   // kills that left the save under way in place
     int midWrite = 0;   // kills that found a temporary file half done
 
-    for (int round = 0; round < 200; ++round) {
+    for (int round = 0; round < 300; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);

@@ -1,6 +1,6 @@
 // Every shipped level is played through the real game binary: its solution replay must reach the
 // finish with all three coins, so must a replay for each of the other skins, and a run that builds
-// nothing must never reach it.
+// nothing must never reach it; where steering wins a level, holding right with its build must not.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -26,6 +26,7 @@ const fs::path kData = GRIDRUN_DATA_DIR;
 const fs::path kUnbuilt = fs::path(GRIDRUN_TEST_DIR) / "unbuilt";
 const fs::path kInterface = fs::path(GRIDRUN_TEST_DIR) / "interface";
 const fs::path kSkins = fs::path(GRIDRUN_TEST_DIR) / "skins";
+const fs::path kHoldRight = fs::path(GRIDRUN_TEST_DIR) / "holdright";
 
 struct Outcome {
     int exitCode = -1;
@@ -136,6 +137,34 @@ TEST_P(UnbuiltReplay, NeverReachesTheFinish) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, UnbuiltReplay, ::testing::ValuesIn(jsonStems(kUnbuilt)), printable);
+
+// Levels that steering wins: the level's build held right from the first frame, expecting what
+// that run really does, which is anything but the finish with every coin.
+class HoldRightReplay : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(HoldRightReplay, FallsShortOfEveryCoin) {
+    const fs::path file = kHoldRight / (GetParam() + ".json");
+    const json replay = readJson(file);
+    ASSERT_TRUE(replay.is_object()) << "unreadable " << file;
+    const std::string level = replay.value("scene", "");
+    for (const auto& s : replay.value("steps", json::array())) {
+        if (s.contains("axis")) {
+            EXPECT_EQ(s["axis"], 1.0) << "a hold-right run steers only right";
+        }
+    }
+    bool shortOfThree = false;
+    for (const auto& e : expectations(replay)) {
+        const bool noFinish = listHas(e, "noEvents", "finish");
+        const bool fewerCoins = listHas(e, "events", "finish") && e.contains("prefs") && e["prefs"].contains(level) &&
+                                e["prefs"][level].is_number_integer() && e["prefs"][level].get<int>() < 3;
+        if ((noFinish || fewerCoins) && listHas(e, "noEvents", "error")) shortOfThree = true;
+    }
+    EXPECT_TRUE(shortOfThree) << "the replay must expect no finish, or the finish with fewer than 3 coins";
+    const Outcome r = runReplay(file);
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, HoldRightReplay, ::testing::ValuesIn(jsonStems(kHoldRight)), printable);
 
 // The shared level interface played by taps: tutorial pages, inventory, start, pause, panels.
 class InterfaceReplay : public ::testing::TestWithParam<std::string> {};
