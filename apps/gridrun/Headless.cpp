@@ -12,6 +12,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/render/Screenshot.h"
 #include "platform/replay/Replay.h"
+#include "ReplayFile.h"
 
 namespace gr::app {
 
@@ -26,19 +27,10 @@ void printTrace(const TraceEvent& e) {
 }  // namespace
 
 int runHeadless(const Options& opt, const std::filesystem::path& dataDir) {
-    std::ifstream in(opt.replay, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "gridrun: cannot read replay %s\n", opt.replay.c_str());
-        return 2;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    auto doc = nlohmann::json::parse(ss.str(), nullptr, false);
     Replay replay;
     std::string error;
-    if (doc.is_discarded()) error = "broken JSON";
-    if (!error.empty() || !parseReplay(doc, replay, error)) {
-        std::fprintf(stderr, "gridrun: %s: %s\n", opt.replay.c_str(), error.c_str());
+    if (!readReplayFile(opt.replay, replay, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
 
@@ -46,7 +38,9 @@ int runHeadless(const Options& opt, const std::filesystem::path& dataDir) {
     config.dataDir = dataDir;
     config.headless = true;
     Engine engine(config);
+    // A recorded run plays on the screen it was recorded on, so its presses land where they did.
     if (opt.width > 0) engine.screen() = Screen{opt.width, opt.height};
+    else if (replay.screenWidth > 0) engine.screen() = Screen{replay.screenWidth, replay.screenHeight};
     // A headless run never touches the player's own store unless asked to.
     if (!opt.prefs.empty()) engine.setPrefs(std::make_unique<Prefs>(opt.prefs));
     if (opt.trace) engine.trace().setSink(printTrace);

@@ -10,6 +10,7 @@ namespace gr::app {
 const char* usage() {
     return "usage: gridrun [--data DIR] [--prefs FILE] [--scene NAME]\n"
            "       gridrun --headless --replay FILE [--prefs FILE] [--trace] [--size WxH]\n"
+           "       gridrun --code-to-replay CODE     gridrun --replay-to-code FILE\n"
            "               [--screenshot OUT.png --at SECONDS]\n"
            "  --data DIR       game data folder (default: the data folder next to the program)\n"
            "  --prefs FILE     preferences store (default: $GRIDRUN_PREFS, else the user's data folder;\n"
@@ -17,7 +18,9 @@ const char* usage() {
            "  --replay FILE    run a replay (docs/replays.md) and exit 0 when every expectation holds\n"
            "  --trace          print notable events as JSON lines\n"
            "  --screenshot OUT --at SECONDS   write what a player sees at that moment as a PNG\n"
-           "  --size WxH       headless screen size in pixels (default 1200x540), e.g. 1920x1080 for 16:9\n";
+           "  --size WxH       headless screen size in pixels (default 1200x540), e.g. 1920x1080 for 16:9\n"
+           "  --code-to-replay CODE   print a replay that plays a build's share code (docs/build-codes.md)\n"
+           "  --replay-to-code FILE   print the share code of the build a replay plays\n";
 }
 
 bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
@@ -33,6 +36,8 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--replay") { if (!value(o.replay)) return false; }
         else if (a == "--prefs") { if (!value(o.prefs)) return false; o.prefsGiven = true; }
+        else if (a == "--code-to-replay") { if (!value(o.codeToReplay)) return false; }
+        else if (a == "--replay-to-code") { if (!value(o.replayToCode)) return false; }
         else if (a == "--data") { if (!value(o.data)) return false; }
         else if (a == "--scene") { if (!value(o.scene)) return false; }
         else if (a == "--screenshot") { if (!value(o.screenshot)) return false; }
@@ -62,6 +67,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             error = "unknown option " + std::string(a);
             return false;
         }
+    }
+    if (int(!o.codeToReplay.empty()) + int(!o.replayToCode.empty()) + int(o.headless) > 1) {
+        error = "--code-to-replay, --replay-to-code and --headless are different runs: give one";
+        return false;
     }
     if (o.headless && o.replay.empty()) { error = "--headless needs --replay FILE"; return false; }
     if (o.headless && !o.scene.empty()) { error = "--scene is for the window; a replay names its own \"scene\""; return false; }

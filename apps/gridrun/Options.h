@@ -10,6 +10,8 @@ struct Options {
     bool trace = false;
     bool help = false;
     std::string replay;
+    std::string codeToReplay;  ///< a share code to print as a replay
+    std::string replayToCode;  ///< a replay whose build to print as a share code
     std::string prefs;
     bool prefsGiven = false;
     std::string data;

@@ -8,6 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/data/SceneManager.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/replay/RunRecorder.h"
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
@@ -58,6 +59,9 @@ int runWindowed(const Options& opt, const std::filesystem::path& dataDir) {
     Engine& engine = game->engine;
     engine.setPrefs(std::make_unique<Prefs>(prefsFile(opt)));
     for (const auto& w : engine.prefs().loadWarnings()) engine.trace().log(w);
+    // Every run of a level is recorded; the last one of each is kept beside the store.
+    RunRecorder& recorder = engine.system<RunRecorder>();
+    if (!engine.prefs().file().empty()) recorder.setFolder(engine.prefs().file().parent_path() / "runs");
 
     std::string error;
     if (!engine.scenes().loadBuildOrder(error)) {
@@ -100,6 +104,7 @@ int runWindowed(const Options& opt, const std::filesystem::path& dataDir) {
     return 0;
 #else
     runFrameLoop([&game] { return game->frame(); });
+    recorder.finish();
     game->window.close();
     engine.prefs().flush();
     return 0;

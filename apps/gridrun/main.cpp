@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "BuildCodes.h"
 #include "DataDir.h"
 #include "Headless.h"
 #include "Options.h"
@@ -26,6 +27,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "gridrun: %s\n", problem.c_str());
         return 2;
     }
+    if (!opt.codeToReplay.empty()) return gr::app::printReplayOfCode(opt.codeToReplay, dataDir);
+    if (!opt.replayToCode.empty()) return gr::app::printCodeOfReplay(opt.replayToCode, dataDir);
     if (opt.headless) return gr::app::runHeadless(opt, dataDir);
     return gr::app::runWindowed(opt, dataDir);
 }

@@ -115,6 +115,10 @@ GR_REGISTER(BuildStageScript) {
     t.op("EraseBut", &B::EraseBut);
     t.op("UndoLast", &B::UndoLast);
     t.op("SaveBuild", &B::SaveBuild);
+    // Share codes.
+    t.field("buildCodeText", &B::buildCodeText);
+    t.op("CopyBuildCode", &B::CopyBuildCode);
+    t.op("PasteBuildCode", &B::PasteBuildCode);
 }
 
 void BuildStageScript::reportMissingData() const {

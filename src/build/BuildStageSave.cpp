@@ -66,54 +66,57 @@ void BuildStageScript::LoadBuild() {
     const int stock = std::max(0, startSlopesAm) + std::max(0, startJumpersAm) + std::max(0, startPortalsAm) +
                       std::max(0, startBoostersAm) + std::max(0, startGravsAm);
     const int entries = std::min(n, stock);
-    SceneObject* parent = buildObjectsParent.get();
 
     for (int k = 0; k < entries; ++k) {
         const std::string type = store.getString(prefkeys::buildType(k));
-        int* count = nullptr;
-        int templateIndex = -1;
-        if (type == "Slope") count = &slopesAmount, templateIndex = kSlope;
-        else if (type == "Jumper") count = &jumpersAmount, templateIndex = kJumper;
-        else if (type == "Booster") count = &boostersAmount, templateIndex = kBooster;
-        else if (type == "Grav") count = &gravsAmount, templateIndex = kGrav;
-
-        if (count) {
-            const float x = store.getFloat(prefkeys::buildPosX(k));
-            const float y = store.getFloat(prefkeys::buildPosY(k));
-            // An entry the stock cannot pay for, or one with no usable position, is skipped.
-            if (*count <= 0 || !finite(x, y)) continue;
-            SceneObject* obj = createBuildObject(templateIndex, {x, y, kBuildZ});
-            if (!obj) continue;
-            adoptRestored(obj, parent);
-            *count -= 1;
-            if (templateIndex == kBooster) obj->transform().setLocalScale({0.8f, 0.8f, 1.0f});
-            if (templateIndex == kGrav) obj->transform().setLocalScale({1.0f, 1.0f, 1.0f});
+        if (type == "Slope" || type == "Jumper" || type == "Booster" || type == "Grav") {
+            const int templateIndex = type == "Slope" ? kSlope : type == "Jumper" ? kJumper : type == "Booster" ? kBooster : kGrav;
+            restoreSingle(templateIndex, {store.getFloat(prefkeys::buildPosX(k)), store.getFloat(prefkeys::buildPosY(k))});
         } else if (type == "Portal") {
-            const float x1 = store.getFloat(prefkeys::buildPosX1(k));
-            const float y1 = store.getFloat(prefkeys::buildPosY1(k));
-            const float x2 = store.getFloat(prefkeys::buildPosX2(k));
-            const float y2 = store.getFloat(prefkeys::buildPosY2(k));
-            // A level offers one pair at most; half a pair is never restored.
-            if (portalsAmount <= 0 || !finite(x1, y1) || !finite(x2, y2)) continue;
-            SceneObject* pair = portalsParent ? instantiate(portalsParent, Vec3{}, Quat{}) : nullptr;
-            SceneObject* first = createBuildObject(kPortal1, {x1, y1, kBuildZ});
-            SceneObject* second = createBuildObject(kPortal2, {x2, y2, kBuildZ});
-            if (!pair || !first || !second) {  // broken level data, reported at set-up
-                destroy(pair);
-                destroy(first);
-                destroy(second);
-                continue;
-            }
-            portalsParentObject = pair;
-            pair->setParent(parent);
-            adoptRestored(first, pair);
-            adoptRestored(second, pair);
-            portalsZeroOnStart = false;
-            portalsAmount -= 1;
+            restorePair({store.getFloat(prefkeys::buildPosX1(k)), store.getFloat(prefkeys::buildPosY1(k))},
+                        {store.getFloat(prefkeys::buildPosX2(k)), store.getFloat(prefkeys::buildPosY2(k))});
         }
         // Any other type restores nothing for this index.
     }
     writeCounters();
+}
+
+bool BuildStageScript::restoreSingle(int templateIndex, Vec2 at) {
+    int* count = templateIndex == kSlope     ? &slopesAmount
+                 : templateIndex == kJumper  ? &jumpersAmount
+                 : templateIndex == kBooster ? &boostersAmount
+                 : templateIndex == kGrav    ? &gravsAmount
+                                             : nullptr;
+    // An entry the stock cannot pay for, or one with no usable position, is skipped.
+    if (!count || *count <= 0 || !finite(at.x, at.y)) return false;
+    SceneObject* obj = createBuildObject(templateIndex, {at.x, at.y, kBuildZ});
+    if (!obj) return false;
+    adoptRestored(obj, buildObjectsParent.get());
+    *count -= 1;
+    if (templateIndex == kBooster) obj->transform().setLocalScale({0.8f, 0.8f, 1.0f});
+    if (templateIndex == kGrav) obj->transform().setLocalScale({1.0f, 1.0f, 1.0f});
+    return true;
+}
+
+bool BuildStageScript::restorePair(Vec2 first, Vec2 second) {
+    // A level offers one pair at most; half a pair is never restored.
+    if (portalsAmount <= 0 || !finite(first.x, first.y) || !finite(second.x, second.y)) return false;
+    SceneObject* pair = portalsParent ? instantiate(portalsParent, Vec3{}, Quat{}) : nullptr;
+    SceneObject* a = createBuildObject(kPortal1, {first.x, first.y, kBuildZ});
+    SceneObject* b = createBuildObject(kPortal2, {second.x, second.y, kBuildZ});
+    if (!pair || !a || !b) {  // broken level data, reported at set-up
+        destroy(pair);
+        destroy(a);
+        destroy(b);
+        return false;
+    }
+    portalsParentObject = pair;
+    pair->setParent(buildObjectsParent.get());
+    adoptRestored(a, pair);
+    adoptRestored(b, pair);
+    portalsZeroOnStart = false;
+    portalsAmount -= 1;
+    return true;
 }
 
 void BuildStageScript::adoptRestored(SceneObject* obj, SceneObject* parent) {

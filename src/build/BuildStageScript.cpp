@@ -8,6 +8,7 @@
 #include "platform/data/Registry.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/render/Tilemap.h"
+#include "platform/replay/RunRecorder.h"
 
 #if __has_include("objects/SawScript.h")
 #include "objects/SawScript.h"
@@ -152,6 +153,7 @@ void BuildStageScript::closeInv() {
 
 void BuildStageScript::StartLevelButton() {
     if (secondPortalBool) return;
+    if (auto* recorder = engine().findSystem<RunRecorder>()) recorder->playStarted();
     start(playStageStart());
 }
 

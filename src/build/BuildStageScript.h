@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "build/BuildCode.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
@@ -155,6 +156,18 @@ public:
     /// or a no-build area, or a first portal may not stand there.
     bool wouldRefuse(Vec3 point) const;
 
+    // ---- share codes (BuildStageCode.cpp) ----
+    /// Shows a copied code, or why a pasted one was refused (optional level data).
+    Ref<Text> buildCodeText;
+    /// The build as it stands, by kind and cell.
+    buildcode::Build currentBuild() const;
+    /// Replaces the build by `build` during the build stage. The reason, with nothing changed, when
+    /// the level cannot take it (another level's, more than the stock, two objects on one cell).
+    std::string applyBuild(const buildcode::Build& build);
+    /// The inventory's buttons: the build's code onto the clipboard; the clipboard's code as the build.
+    void CopyBuildCode();
+    void PasteBuildCode();
+
     /// Writes the placed build into the store; called by the level manager before a restart.
     void SaveBuild();
     /// Recreates the saved build; called once by the set-up when "ObjectsAmount" is not 0.
@@ -205,6 +218,11 @@ private:
     SceneObject* createBuildObject(int templateIndex, Vec3 at);
 
     // Restore steps (BuildStageSave.cpp).
+    /// Recreates a slope, jumper, booster or gravity platform at `at`, paid from the stock; false
+    /// (nothing created) when the stock is out or the position unusable.
+    bool restoreSingle(int templateIndex, Vec2 at);
+    /// Recreates the level's portal pair; false when the level has none left.
+    bool restorePair(Vec2 first, Vec2 second);
     /// Lists a restored object's cell and hangs it under `parent`.
     void adoptRestored(SceneObject* obj, SceneObject* parent);
 

@@ -26,6 +26,8 @@ inline constexpr char kMusicVolumeSave[] = "MusicVolumeSave";
 inline constexpr char kFirstEnter[] = "FirstEnter";
 /// int: colour scheme of the menu decoration (0 orange, 1 blue).
 inline constexpr char kScheme[] = "Scheme";
+/// int: 1 hides the last run's path in the build stage (a setting; absent means shown).
+inline constexpr char kHideLastRunPath[] = "HideLastRunPath";
 
 // ---- the saved build of the level being retried ------------------------------------------------
 

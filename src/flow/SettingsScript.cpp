@@ -5,6 +5,7 @@
 #include "platform/data/GameApi.h"
 #include "platform/data/TypeBuilder.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
 
 namespace gr {
 
@@ -14,6 +15,8 @@ GR_REGISTER(SettingsScript) {
     t.field("musicVolumeSlider", &SettingsScript::musicVolumeSlider);
     t.op("setVolume", &SettingsScript::setVolume);
     t.op("setMusicVolume", &SettingsScript::setMusicVolume);
+    t.field("lastRunPathText", &SettingsScript::lastRunPathText);
+    t.op("ToggleLastRunPath", &SettingsScript::ToggleLastRunPath);
 }
 
 void SettingsScript::onStart() {
@@ -25,6 +28,7 @@ void SettingsScript::onStart() {
     // Setting a slider calls its change handler when the value moves, as a drag would.
     if (Slider* s = soundsVolumeSlider.get()) s->setValue(prefs().getFloat(prefkeys::kSoundsVolumeSave));
     if (Slider* s = musicVolumeSlider.get()) s->setValue(prefs().getFloat(prefkeys::kMusicVolumeSave));
+    showLastRunPathSetting();
 }
 
 void SettingsScript::setVolume(float volume) {
@@ -35,6 +39,15 @@ void SettingsScript::setVolume(float volume) {
 void SettingsScript::setMusicVolume(float musVolume) {
     audioMixer.setFloat("MusicVolume", volumeToDecibels(musVolume));
     prefs().setFloat(prefkeys::kMusicVolumeSave, musVolume);
+}
+
+void SettingsScript::ToggleLastRunPath() {
+    prefs().setInt(prefkeys::kHideLastRunPath, prefs().getInt(prefkeys::kHideLastRunPath) == 0 ? 1 : 0);
+    showLastRunPathSetting();
+}
+
+void SettingsScript::showLastRunPathSetting() {
+    if (Text* t = lastRunPathText.get()) t->setText(prefs().getInt(prefkeys::kHideLastRunPath) == 0 ? "On" : "Off");
 }
 
 }  // namespace gr

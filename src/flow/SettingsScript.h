@@ -8,6 +8,7 @@
 namespace gr {
 
 class Slider;
+class Text;
 
 /// Owned by its SceneObject. The two handlers are the sliders' change handlers; game thread.
 class SettingsScript : public Behaviour {
@@ -18,6 +19,8 @@ public:
     /// sliders so that a fresh installation has its default volumes before they are applied).
     Ref<Slider> soundsVolumeSlider;
     Ref<Slider> musicVolumeSlider;
+    /// Shows whether the last run's path is drawn in the build stage ("On" / "Off"); may be empty.
+    Ref<Text> lastRunPathText;
 
     /// Writes the default volumes on the very first run, then moves the stored volumes onto the sliders.
     void onStart() override;
@@ -26,6 +29,11 @@ public:
     void setVolume(float volume);
     /// Music: applies `musVolume` (linear 0..1) to the mixer in decibels and stores it.
     void setMusicVolume(float musVolume);
+    /// The switch of the last run's path over the build stage: flips it and stores it.
+    void ToggleLastRunPath();
+
+private:
+    void showLastRunPathSetting();
 };
 
 }  // namespace gr

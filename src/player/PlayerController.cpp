@@ -9,6 +9,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/Animator.h"
+#include "platform/replay/RunRecorder.h"
 #include "player/PlayerCollisions.h"
 #include "player/SkinTuning.h"
 
@@ -67,6 +68,7 @@ void PlayerController::onUpdate() {
 
 void PlayerController::onPhysicsStep() {
     const Vec3 p = transform().position();
+    if (auto* recorder = engine().findSystem<RunRecorder>()) recorder->runnerAt({p.x, p.y});
     // A thin strip just under the feet; it stays below the position under either gravity.
     isGrounded = physics::overlapArea({p.x - 0.5f, p.y - 0.5f}, {p.x + 0.5f, p.y - 0.51f}, groundLayer) != nullptr;
 

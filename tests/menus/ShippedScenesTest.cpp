@@ -61,6 +61,15 @@ protected:
         return static_cast<int>(eng.scene().findAllWithTag("MenuMusic").size() +
                                 eng.keptScene().findAllWithTag("MenuMusic").size());
     }
+    /// A player's tap on the middle of a control: pressed for a frame, released the next.
+    void tap(const SceneObject& control) {
+        const UiBox box = uiBox(control);
+        const Vec2 at = CanvasViewport::forScreen().toPixels({(box.x0 + box.x1) / 2, (box.y0 + box.y1) / 2});
+        eng.input().pressPointer(at);
+        eng.frame(1.0 / 60);
+        eng.input().releasePointer(at);
+        eng.frame(1.0 / 60);
+    }
     float db(const char* param) {
         float v = 123;
         EXPECT_TRUE(mixer().getFloat(param, v));
@@ -110,12 +119,7 @@ TEST_F(ShippedMenus, CoinControlOnlyWithTheDeveloperOption) {
     ::unsetenv("GRIDRUN_DEVELOPER");
     dev = eng.scene().find("DevCoinsButton");
     ASSERT_NE(dev, nullptr);
-    const UiBox box = uiBox(*dev);
-    const Vec2 at = CanvasViewport::forScreen().toPixels({(box.x0 + box.x1) / 2, (box.y0 + box.y1) / 2});
-    eng.input().pressPointer(at);
-    eng.frame(1.0 / 60);
-    eng.input().releasePointer(at);
-    eng.frame(1.0 / 60);
+    tap(*dev);
     EXPECT_EQ(eng.prefs().getInt("Coins"), 700);
 }
 
@@ -292,6 +296,27 @@ TEST_F(ShippedMenus, ButtonsNameScenesThatExist) {
             }
         }
     }
+}
+
+// The settings' switch of the last run's path: a tap on its button flips it, the store keeps it and
+// the button says which way it stands, also when the screen is opened again.
+TEST_F(ShippedMenus, TheLastRunPathSwitchFlipsAndIsKept) {
+    open("SettingsOk");
+    auto state = [&] { return eng.scene().find("LastRunPathState")->getComponent<Text>()->text(); };
+    auto tapSwitch = [&] {
+        SceneObject* button = eng.scene().find("LastRunPathButton");
+        ASSERT_NE(button, nullptr);
+        tap(*button);
+    };
+    EXPECT_EQ(state(), "On");
+    tapSwitch();
+    EXPECT_EQ(eng.prefs().getInt("HideLastRunPath"), 1);
+    EXPECT_EQ(state(), "Off");
+    open("SettingsOk");
+    EXPECT_EQ(state(), "Off");
+    tapSwitch();
+    EXPECT_EQ(eng.prefs().getInt("HideLastRunPath"), 0);
+    EXPECT_EQ(state(), "On");
 }
 
 }  // namespace

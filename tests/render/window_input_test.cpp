@@ -201,8 +201,10 @@ TEST(Window, FramesRunUntilQuitAndPrefsAreFlushed) {
     ASSERT_TRUE(w.open(WindowOptions{"test", 640, 288, false, false}, err)) << err;
     EXPECT_EQ(eng.screen().width, 640);
     EXPECT_EQ(eng.screen().height, 288);
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(w.runOneFrame());
-    EXPECT_EQ(eng.clock().frameCount(), 3);
+    // The game runs in frames of exactly 1/60 s, however fast the display comes round.
+    for (int i = 0; i < 200 && eng.clock().frameCount() < 3; ++i) ASSERT_TRUE(w.runOneFrame());
+    ASSERT_GE(eng.clock().frameCount(), 3);
+    EXPECT_DOUBLE_EQ(eng.clock().unscaledTime(), eng.clock().frameCount() / 60.0);
     auto shot = std::filesystem::temp_directory_path() / ("gridrun-window-test-" + std::to_string(getpid()) + ".png");
     ASSERT_TRUE(w.saveScreenshot(shot.string(), err)) << err;
     EXPECT_GT(std::filesystem::file_size(shot), 640u * 288u * 4u);

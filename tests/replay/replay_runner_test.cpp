@@ -101,6 +101,9 @@ TEST_F(ReplayRunner, BadReplaysAndUnknownScenesAreRefused) {
         {R"({"scene": "../secret", "steps": []})", "scene '../secret' is not in the build order"},
         {R"({"stepz": []})", "unknown replay key 'stepz'"},
         {R"({"steps": [{"at": 0.1, "load": "Nowhere"}]})", "scene \"Nowhere\" is not in the build order"},
+        {R"({"steps": [{"at": 0.1, "press": [1, 1], "release": [1]}]})", "\"release\" must be a world point"},
+        {R"({"screen": [100, 100], "steps": []})", "\"screen\" must be [width, height]"},
+        {R"({"screen": [1920.5, 1080], "steps": []})", "\"screen\" must be [width, height]"},
     };
     for (const auto& c : cases) {
         Outcome r = replay(c.json);
@@ -171,6 +174,14 @@ TEST_F(ReplayRunner, SizeSetsTheHeadlessScreenAndBadSizesAreRefused) {
     for (const Case& c : {Case{"", {1200, 540}}, Case{"--size 1920x1080", {1920, 1080}}, Case{"--size 2560x1080", {2560, 1080}}}) {
         fs::remove(shot);
         Outcome o = replay(r, c.size + " --screenshot " + shot.string() + " --at 0.1");
+        ASSERT_EQ(o.exitCode, 0) << c.size << "\n" << o.out;
+        EXPECT_EQ(pngSize(shot), c.expected) << c.size;
+    }
+    // A recorded run carries its window's size; --size still wins.
+    const std::string recorded = R"({"screen": [1334, 750], "steps": [{"at": 0.2, "expect": {"scene": "Counter"}}]})";
+    for (const Case& c : {Case{"", {1334, 750}}, Case{"--size 1920x1080", {1920, 1080}}}) {
+        fs::remove(shot);
+        Outcome o = replay(recorded, c.size + " --screenshot " + shot.string() + " --at 0.1");
         ASSERT_EQ(o.exitCode, 0) << c.size << "\n" << o.out;
         EXPECT_EQ(pngSize(shot), c.expected) << c.size;
     }

@@ -3,10 +3,12 @@
 #include "platform/sdl/Sdl.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
 
+#include "platform/app/Clipboard.h"
 #include "platform/app/HeldPointers.h"
 #include "platform/app/InputTranslator.h"
 #include "platform/core/Engine.h"
@@ -24,6 +26,22 @@ namespace gr {
 
 namespace {
 constexpr double kMaxFrameTime = 0.1;  // a stall (window dragged, debugger) is not fast-forwarded
+// The game advances in frames of exactly this length, as headless replays do, so a run played in
+// the window replays to the same outcome. Wall time is banked and spent a whole frame at a time.
+constexpr double kGameFrame = 1.0 / 60.0;
+// A display's frame that is this close to a game frame counts as one, so vsync jitter does not
+// turn into frames run twice and then not at all.
+constexpr double kFrameSnap = 0.002;
+
+/// How many game frames `dt` seconds of wall time pay for, taking them from `banked`.
+int gameFramesFor(double dt, double& banked) {
+    dt = std::clamp(dt, 0.0, kMaxFrameTime);
+    if (std::fabs(dt - kGameFrame) < kFrameSnap) dt = kGameFrame;
+    banked = std::min(banked + dt, kMaxFrameTime);
+    const int frames = static_cast<int>((banked + 1e-9) / kGameFrame);
+    banked = std::max(0.0, banked - frames * kGameFrame);
+    return frames;
+}
 
 // Whether to draw the frame on the CPU with our own rasterizer and copy it into the window. Without
 // a GPU, the system's OpenGL is a software rasterizer too (Mesa's llvmpipe), one that costs many
@@ -50,6 +68,8 @@ struct GameWindow::Impl {
     std::unique_ptr<SoftwareBackend> software;   // or our rasterizer, copied into the window surface
     InputTranslator translator;
     uint64_t lastCounter = 0;
+    double banked = 0;       // wall time not yet spent on game frames
+    bool batchOpen = false;  // events were taken in since the last game frame
     bool vsync = true;
     bool videoInited = false;
 
@@ -162,6 +182,7 @@ bool GameWindow::open(const WindowOptions& o, std::string& error) {
     impl_->vsync = o.vsync;
     impl_->updateGeometry(Engine::current());
     impl_->lastCounter = SDL_GetPerformanceCounter();
+    clipboard::useSystemClipboard(true);
     return true;
 }
 
@@ -179,9 +200,16 @@ bool GameWindow::runOneFrame() {
     if (!isOpen()) return false;
     Engine& e = Engine::current();
     Uint64 frameStart = SDL_GetPerformanceCounter();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    const int frames = gameFramesFor((frameStart - impl_->lastCounter) / freq, impl_->banked);
+    impl_->lastCounter = frameStart;
+
     HeldPointers& held = e.system<HeldPointers>();
     bool quit = false;
-    impl_->translator.beginFrame(e.input(), held);
+    // One batch of events for each game frame: on a display faster than the game, the events of
+    // several display frames wait together for the game frame that sees them.
+    if (!impl_->batchOpen) impl_->translator.beginFrame(e.input(), held);
+    impl_->batchOpen = true;
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         WindowRequest req = impl_->translator.handle(ev, e.input(), held);
@@ -191,13 +219,21 @@ bool GameWindow::runOneFrame() {
         quit = quit || req.quit;
     }
     if (quit) return false;
+    if (frames == 0) {
+        // Nothing to run or draw yet.
+#ifndef __EMSCRIPTEN__
+        SDL_Delay(static_cast<Uint32>(std::max(1.0, (kGameFrame - impl_->banked) * 1000.0)));
+#endif
+        return true;
+    }
     impl_->updateGeometry(e);
+    impl_->batchOpen = false;
 
-    double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    double dt = (frameStart - impl_->lastCounter) / freq;
-    impl_->lastCounter = frameStart;
-    dt = std::clamp(dt, 0.0, kMaxFrameTime);
-    e.frame(dt);
+    for (int i = 0; i < frames && !e.quitRequested(); ++i) {
+        // A tap that came and went within one batch of events is released in the next frame.
+        if (i > 0) impl_->translator.beginFrame(e.input(), held);
+        e.frame(kGameFrame);
+    }
 
     drawFrame();
     if (e.quitRequested()) {
@@ -238,6 +274,7 @@ bool GameWindow::saveScreenshot(const std::string& pngPath, std::string& error) 
 }
 
 void GameWindow::close() {
+    clipboard::useSystemClipboard(false);
     impl_->backend.reset();
     impl_->software.reset();
     if (impl_->window) SDL_DestroyWindow(impl_->window);

@@ -29,8 +29,9 @@ public:
     /// Opens the window and its renderer. False with `error` set when SDL cannot.
     bool open(const WindowOptions& options, std::string& error);
     bool isOpen() const;
-    /// One frame: events into input, Engine::frame with the time since the last frame (at most
-    /// 0.1 s), drawing, present. Never loops; returns false once the game should stop (window
+    /// One frame of the display: events into input, as many Engine::frame calls of exactly 1/60 s as
+    /// the time since the last one pays for (none on a faster display, a few after a stall, never
+    /// more than 0.1 s worth), drawing, present. Never loops; returns false once the game should stop (window
     /// closed, quitGame). Preferences are flushed on quit, focus loss and going to the background.
     bool runOneFrame();
     /// Draws the engine's current state into the window and shows it: runOneFrame's drawing, for

@@ -9,6 +9,7 @@ void Trace::emit(std::string name, std::string detail) {
     TraceEvent e{now_ ? now_() : 0.0, std::move(name), std::move(detail)};
     if (events_.size() < 100000) events_.push_back(e);
     if (sink_) sink_(e);
+    for (auto& l : listeners_) l(e);
 }
 
 void Trace::log(const std::string& line) {

@@ -26,12 +26,15 @@ public:
     void setTimeSource(std::function<double()> f) { now_ = std::move(f); }
     /// Receives every event as it happens (the --trace printer).
     void setSink(std::function<void(const TraceEvent&)> f) { sink_ = std::move(f); }
+    /// Also receives every event as it happens, for as long as the engine lives (the run recorder).
+    void listen(std::function<void(const TraceEvent&)> f) { listeners_.push_back(std::move(f)); }
     void setQuiet(bool q) { quiet_ = q; }
 
 private:
     std::vector<TraceEvent> events_;
     std::function<double()> now_;
     std::function<void(const TraceEvent&)> sink_;
+    std::vector<std::function<void(const TraceEvent&)>> listeners_;
     bool quiet_ = false;
 };
 

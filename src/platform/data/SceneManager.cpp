@@ -152,6 +152,9 @@ bool SceneManager::replaceWith(const std::string& name, int index, const nlohman
     engine_.prefs().flush();  // a scene change is a safe point for the store
     active_.reset();
     active_ = std::move(next);
+    // Every scene starts from the same random state, so a level entered from the menus plays as its
+    // replay does, whatever ran before it.
+    engine_.random().seed(engine_.config().seed);
     active_->goLive();
     for (auto* s : engine_.systems()) s->onSceneLoaded(*active_);
     engine_.trace().emit("scene", name);

@@ -50,6 +50,8 @@ public:
     void setString(const std::string& key, const std::string& v);
     /// True once the key was written or loaded, whatever its type.
     bool hasKey(const std::string& key) const;
+    /// Every key and its value (a recorded run starts from a copy of them).
+    const PrefMap& values() const { return values_; }
 
     /// Explicit save: atomic and durable; false (and a logged line) on I/O error, the store then
     /// stays dirty so a later flush() tries again. An in-memory store returns true.

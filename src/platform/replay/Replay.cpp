@@ -35,13 +35,14 @@ bool parseStep(const nlohmann::json& j, size_t index, ReplayStep& s, std::string
     for (auto& [k, v] : j.items()) {
         (void)v;
         if (k == "call" || k == "press" || k == "hover" || k == "axis" || k == "expect" || k == "load") ++kinds;
-        else if (k != "at" && k != "object" && k != "arg" && k != "hold" && k != "comment") {
+        else if (k != "at" && k != "object" && k != "arg" && k != "hold" && k != "release" && k != "comment") {
             error = where + ": unknown key '" + k + "'";
             return false;
         }
     }
     if (kinds != 1) { error = where + ": needs exactly one of call, press, hover, axis, expect, load"; return false; }
     if (j.contains("hold") && !j.contains("press")) { error = where + ": \"hold\" belongs to a press"; return false; }
+    if (j.contains("release") && !j.contains("press")) { error = where + ": \"release\" belongs to a press"; return false; }
     if (j.contains("call")) {
         s.kind = ReplayStep::Kind::Call;
         if (!j["call"].is_string()) { error = where + ": \"call\" must be \"Behaviour.Operation\""; return false; }
@@ -70,6 +71,15 @@ bool parseStep(const nlohmann::json& j, size_t index, ReplayStep& s, std::string
                 return false;
             }
             s.hold = h.get<double>();
+        }
+        if (j.contains("release")) {
+            const auto& r = j["release"];
+            if (!r.is_array() || r.size() != 2 || !r[0].is_number() || !r[1].is_number() ||
+                !std::isfinite(r[0].get<double>()) || !std::isfinite(r[1].get<double>())) {
+                error = where + ": \"release\" must be a world point [x, y]";
+                return false;
+            }
+            s.release = Vec2{r[0].get<float>(), r[1].get<float>()};
         }
     } else if (j.contains("axis")) {
         s.kind = ReplayStep::Kind::Axis;
@@ -162,7 +172,7 @@ bool parseReplay(const nlohmann::json& doc, Replay& out, std::string& error) {
     if (!doc.is_object()) { error = "a replay must be a JSON object"; return false; }
     for (auto& [k, v] : doc.items()) {
         (void)v;
-        if (k != "scene" && k != "prefs" && k != "steps" && k != "comment") {
+        if (k != "scene" && k != "prefs" && k != "steps" && k != "comment" && k != "screen" && k != "run") {
             error = "unknown replay key '" + k + "'";
             return false;
         }
@@ -175,6 +185,17 @@ bool parseReplay(const nlohmann::json& doc, Replay& out, std::string& error) {
         if (!doc["prefs"].is_object()) { error = "\"prefs\" must map keys to values"; return false; }
         out.prefs = doc["prefs"];
     }
+    if (doc.contains("screen")) {
+        const auto& sc = doc["screen"];
+        if (!sc.is_array() || sc.size() != 2 || !sc[0].is_number_integer() || !sc[1].is_number_integer() ||
+            sc[0].get<int>() < 320 || sc[1].get<int>() < 240 || sc[0].get<int>() > 8192 || sc[1].get<int>() > 8192) {
+            error = "\"screen\" must be [width, height] in pixels, 320x240 to 8192x8192";
+            return false;
+        }
+        out.screenWidth = sc[0].get<int>();
+        out.screenHeight = sc[1].get<int>();
+    }
+    if (doc.contains("run")) out.run = doc["run"];
     if (!doc.contains("steps") || !doc["steps"].is_array()) { error = "\"steps\" must be a list"; return false; }
     for (size_t i = 0; i < doc["steps"].size(); ++i) {
         ReplayStep s;
@@ -249,6 +270,7 @@ bool ReplayRun::dispatch(const ReplayStep& s) {
             eng_.input().touchPointer();
             eng_.input().pressPointer(releaseAt_);
             releasePending_ = true;
+            releaseWorld_ = s.release;
             // Held for at least one frame, as a tap; a hold counts whole frames.
             releaseFrame_ = frame_ + std::max(1L, std::lround(s.hold / kFrame));
             return true;
@@ -275,7 +297,7 @@ bool ReplayRun::advance() {
     if (over_) return false;
     double t = frame_ * kFrame;
     if (releasePending_ && frame_ >= releaseFrame_) {
-        eng_.input().releasePointer(releaseAt_);
+        eng_.input().releasePointer(releaseWorld_ ? worldToScreen(eng_, *releaseWorld_) : releaseAt_);
         releasePending_ = false;
     }
     while (next_ < replay_.steps.size() && replay_.steps[next_].at <= t + 1e-9) {

@@ -27,6 +27,9 @@ struct ReplayStep {
     Vec2 point;
     /// press: seconds the pointer stays down before the release (0: released on the next frame).
     double hold = 0;
+    /// press: let go at this world point (seen through the camera of that frame) instead of where
+    /// it went down.
+    std::optional<Vec2> release;
     // axis
     float axis = 0;
     // load
@@ -40,6 +43,13 @@ struct Replay {
     std::string scene;  ///< empty: the first scene of the build order
     nlohmann::json prefs = nlohmann::json::object();
     std::vector<ReplayStep> steps;
+    /// The screen the run was recorded on (0: the runner's default); presses are world points
+    /// through that screen's camera and canvas.
+    int screenWidth = 0;
+    int screenHeight = 0;
+    /// A recorded run's path, outcome and coins (the "run" block), kept for the game to draw; the
+    /// runner ignores it.
+    nlohmann::json run;
 };
 
 /// Parses a replay document; false with a message naming the step and key on bad data.
@@ -82,6 +92,7 @@ private:
     bool releasePending_ = false;
     long releaseFrame_ = 0;  ///< the frame on which a held press is released
     Vec2 releaseAt_;
+    std::optional<Vec2> releaseWorld_;  ///< a press's own release point, converted when it is let go
     bool over_ = false;
 };
 
