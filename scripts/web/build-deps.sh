@@ -18,7 +18,7 @@ if [ -z "$uris" ]; then
   echo "build-deps: apt-get source finds no sources; is a deb-src line for bookworm configured?" >&2
   exit 1
 fi
-key=$( { echo "$uris"; cat "$here/build-deps.sh"; emcc --version | head -1; } | sha256sum | cut -c1-16)
+key=$( { echo "$uris"; cat "$here/build-deps.sh"; emcc --version | sed -n 1p; } | sha256sum | cut -c1-16)
 cache_root=${GRIDRUN_WEB_CACHE:-$HOME/.cache/gridrun/web-deps}
 if [ "$cache_root" != off ] && [ -f "$cache_root/$key/.complete" ]; then
   rm -rf "$prefix"
