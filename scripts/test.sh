@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# Builds Gridrun and runs the whole test suite twice, a normal build and one with AddressSanitizer
+# and UndefinedBehaviorSanitizer, then a short fuzz pass. Installs what it needs first (Debian 12).
+
 # Builds Gridrun and runs the whole test suite: a normal build, then the same suite with
 # AddressSanitizer and UndefinedBehaviorSanitizer, then the browser build played by touch in
 # Chromium (web/test). The browser build (scripts/build-web.sh) runs beside the native ones.
@@ -30,6 +33,9 @@ cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGRIDRUN_SANITIZ
 build build/sanitize
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/sanitize --output-on-failure -j"$jobs"
+
+# A short pass of every loader's fuzz target (clang, AddressSanitizer, UBSan): docs/reliability.md.
+bash scripts/fuzz.sh 20
 
 if [ -n "$web_pid" ]; then
   if ! wait "$web_pid"; then

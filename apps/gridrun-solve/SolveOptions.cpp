@@ -9,7 +9,9 @@ namespace gr::app {
 const char* solveUsage() {
     return "usage: gridrun-solve LEVEL [--budget SECONDS] [--jobs N] [--out REPORT.json] [--write-solutions DIR]\n"
            "                     [--skin N] [--designed REPLAY | --no-designed] [--max-play SECONDS]\n"
-           "                     [--plan-step SECONDS] [--max-wins N] [--data DIR]\n"
+           "                     [--plan-step SECONDS] [--max-wins N] [--until-proven] [--data DIR]\n"
+           "       gridrun-solve --list-levels [--data DIR]\n"
+           "       gridrun-solve --page REPORT.json...\n"
            "  LEVEL              a level scene of the build order, e.g. Desert2\n"
            "  --budget SECONDS   wall time for the search, more than 0 (default 60)\n"
            "  --jobs N           runs at once (default: every core)\n"
@@ -21,7 +23,11 @@ const char* solveUsage() {
            "  --max-play SECONDS a run still going after this much play is called off (default 60)\n"
            "  --plan-step SECONDS  grid of the stop and turn times (default 0.5)\n"
            "  --max-wins N       winning builds listed and written (default 20)\n"
-           "  --data DIR         game data folder (default: the data folder next to the program)\n";
+           "  --until-proven     stop once every plan was played on the empty and the designed build\n"
+           "                     and a 3-coin win is known (what the tests check)\n"
+           "  --data DIR         game data folder (default: the data folder next to the program)\n"
+           "  --list-levels      print the scenes of the build order that have a build stage, one a line\n"
+           "  --page REPORT...   print the reports as one markdown page for designers\n";
 }
 
 bool parseSolveOptions(int argc, char** argv, SolveOptions& o, std::string& error) {
@@ -44,29 +50,25 @@ bool parseSolveOptions(int argc, char** argv, SolveOptions& o, std::string& erro
             dst = d;
             return true;
         };
-        double n = 0;
+        auto whole = [&](int& dst, int min, int max, const char* what) {
+            double d = 0;
+            if (!number(d, min, max, what) || d != std::floor(d)) {
+                error = std::string(a) + " needs " + what;
+                return false;
+            }
+            dst = static_cast<int>(d);
+            return true;
+        };
         if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--budget") {
             if (!number(o.budget, 0, 1e6, "a number of seconds")) return false;
             if (o.budget <= 0) { error = "--budget needs more than 0 seconds"; return false; }
         } else if (a == "--jobs") {
-            if (!number(n, 1, 1024, "a whole number from 1 to 1024") || n != std::floor(n)) {
-                if (error.empty()) error = "--jobs needs a whole number from 1 to 1024";
-                return false;
-            }
-            o.jobs = static_cast<int>(n);
+            if (!whole(o.jobs, 1, 1024, "a whole number from 1 to 1024")) return false;
         } else if (a == "--skin") {
-            if (!number(n, 0, 5, "a skin index from 0 to 5") || n != std::floor(n)) {
-                if (error.empty()) error = "--skin needs a skin index from 0 to 5";
-                return false;
-            }
-            o.skin = static_cast<int>(n);
+            if (!whole(o.skin, 0, 5, "a skin index from 0 to 5")) return false;
         } else if (a == "--max-wins") {
-            if (!number(n, 1, 10000, "a whole number from 1") || n != std::floor(n)) {
-                if (error.empty()) error = "--max-wins needs a whole number from 1";
-                return false;
-            }
-            o.maxWins = static_cast<int>(n);
+            if (!whole(o.maxWins, 1, 10000, "a whole number from 1 to 10000")) return false;
         } else if (a == "--max-play") {
             if (!number(o.maxPlay, 1, 600, "1 to 600 seconds")) return false;
         } else if (a == "--plan-step") {
@@ -76,11 +78,17 @@ bool parseSolveOptions(int argc, char** argv, SolveOptions& o, std::string& erro
         else if (a == "--data") { if (!value(o.data)) return false; }
         else if (a == "--designed") { if (!value(o.designed)) return false; }
         else if (a == "--no-designed") o.noDesigned = true;
+        else if (a == "--list-levels") o.listLevels = true;
+        else if (a == "--until-proven") o.untilProven = true;
+        else if (a == "--page") {
+            while (i + 1 < argc && argv[i + 1][0] != '-') o.pageOf.push_back(argv[++i]);
+            if (o.pageOf.empty()) { error = "--page needs report files"; return false; }
+        }
         else if (!a.empty() && a[0] == '-') { error = "unknown option " + std::string(a); return false; }
         else if (o.level.empty()) o.level = std::string(a);
         else { error = "one level at a time (got '" + o.level + "' and '" + std::string(a) + "')"; return false; }
     }
-    if (!o.help && o.level.empty()) { error = "which level? (a level scene of the build order)"; return false; }
+    if (!o.help && !o.listLevels && o.pageOf.empty() && o.level.empty()) { error = "which level? (a level scene of the build order)"; return false; }
     return true;
 }
 

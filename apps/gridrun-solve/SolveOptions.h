@@ -1,6 +1,7 @@
 #pragma once
 // Command line of gridrun-solve.
 #include <string>
+#include <vector>
 
 namespace gr::app {
 
@@ -18,6 +19,9 @@ struct SolveOptions {
     double planStep = 0.5;
     int maxWins = 20;
     bool help = false;
+    bool listLevels = false;
+    bool untilProven = false;
+    std::vector<std::string> pageOf;  ///< --page: reports to render as one markdown page  ///< print the level scenes of the build order instead of solving
 };
 
 /// Parses argv; false with `error` naming the bad option or value.

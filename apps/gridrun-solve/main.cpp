@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../gridrun/DataDir.h"
+#include "ReportPage.h"
 #include "SolveOptions.h"
 #include "platform/core/Engine.h"
 #include "platform/data/SceneManager.h"
@@ -34,6 +35,19 @@ bool readJson(const std::filesystem::path& file, nlohmann::json& out, std::strin
     return true;
 }
 
+/// Every scene of the build order with a build stage, in build order.
+int listLevels(gr::Engine& engine) {
+    for (const auto& name : engine.scenes().buildOrder()) {
+        std::string error;
+        gr::solver::Level level;
+        level.scene = name;
+        if (engine.scenes().loadNow(name, error) && gr::solver::inspectLoadedLevel(engine, level, error))
+            std::printf("%s\n", name.c_str());
+    }
+    std::fflush(stdout);
+    ::_exit(0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -45,6 +59,16 @@ int main(int argc, char** argv) {
         std::printf("%s", app::solveUsage());
         return 0;
     }
+    if (!opt.pageOf.empty()) {
+        std::vector<nlohmann::json> reports;
+        for (const auto& f : opt.pageOf) {
+            nlohmann::json r;
+            if (!readJson(f, r, error)) return fail(error);
+            reports.push_back(std::move(r));
+        }
+        std::printf("%s", app::reportPage(reports).c_str());
+        return 0;
+    }
     const auto dataDir = app::findDataDir(opt.data);
 
     EngineConfig config;
@@ -53,6 +77,7 @@ int main(int argc, char** argv) {
     Engine engine(config);
     engine.trace().setQuiet(true);
     if (!engine.scenes().loadBuildOrder(error)) return fail(error);
+    if (opt.listLevels) return listLevels(engine);
     if (engine.scenes().indexOf(opt.level) < 0) return fail("\"" + opt.level + "\" is not a scene of the build order");
 
     solver::Level level;
@@ -67,6 +92,7 @@ int main(int argc, char** argv) {
     search.jobs = opt.jobs > 0 ? opt.jobs : std::max(1u, std::thread::hardware_concurrency());
     search.limits.maxPlay = opt.maxPlay;
     search.planStep = opt.planStep;
+    search.untilProven = opt.untilProven;
     if (!opt.noDesigned) {
         std::filesystem::path file = opt.designed.empty() ? dataDir / "solutions" / (opt.level + ".json")
                                                           : std::filesystem::path(opt.designed);
@@ -74,6 +100,7 @@ int main(int argc, char** argv) {
             nlohmann::json doc;
             if (!readJson(file, doc, error)) return fail(error);
             search.designed = solver::buildOfReplay(doc);
+            search.designedPlan = solver::planOfReplay(doc);
         }
     }
 
@@ -94,7 +121,10 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr, "%s: %ld runs in %.1f s (%.0f a second, %d jobs), %s; %ld winning builds, %ld with 3 coins\n",
                  level.scene.c_str(), solve.runs(), solve.seconds(), solve.runs() / std::max(1e-9, solve.seconds()),
-                 search.jobs, solve.exhaustive() ? "exhaustive" : "budget spent",
+                 search.jobs,
+                 solve.stoppedBy() == "space"    ? "exhaustive"
+                 : solve.stoppedBy() == "proven" ? "stopped once proven"
+                                                 : "budget spent",
                  report["winningBuilds"].get<long>(), report["threeCoinBuilds"].get<long>());
     std::fflush(stderr);
     // The forked copies share nothing with us any more; skip tearing the engine down politely.

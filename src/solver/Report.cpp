@@ -79,7 +79,9 @@ nlohmann::json makeReport(const Search& s, const Level& level, const SearchOptio
                   {"portalExit", level.exitCells.size()}};
 
     const BuildRecord& empty = builds.front();
-    nlohmann::json e = {{"finishes", empty.win.has_value()}, {"plansTried", empty.plansTried}};
+    nlohmann::json e = {{"finishes", empty.win.has_value()},
+                        {"plansTried", empty.plansTried},
+                        {"allPlansTried", empty.settled()}};
     if (empty.right) e["rightRun"] = {{"outcome", outcomeName(empty.right->outcome)}, {"coins", empty.right->coins}};
     if (empty.win) {
         e["coins"] = empty.win->coins;
@@ -107,7 +109,10 @@ nlohmann::json makeReport(const Search& s, const Level& level, const SearchOptio
 
     for (const auto& b : builds) {
         if (!b.designed) continue;
-        nlohmann::json d = {{"build", b.build.toJson()}, {"wins", b.win.has_value()}, {"plansTried", b.plansTried}};
+        nlohmann::json d = {{"build", b.build.toJson()},
+                            {"wins", b.win.has_value()},
+                            {"plansTried", b.plansTried},
+                            {"allPlansTried", b.settled()}};
         if (b.win) {
             d["coins"] = b.win->coins;
             d["plan"] = b.winPlan->toJson();
@@ -131,6 +136,7 @@ nlohmann::json makeReport(const Search& s, const Level& level, const SearchOptio
                    {"jobs", opt.jobs},
                    {"budget", opt.budget},
                    {"exhaustive", s.exhaustive()},
+                   {"stoppedBy", s.stoppedBy()},
                    {"planStep", opt.planStep}};
     if (!s.problems().empty()) r["search"]["problems"] = s.problems();
     return r;

@@ -69,6 +69,7 @@ bool Search::findCells(std::string& error) {
 
 void Search::push(Task t) {
     t.seq = seq_++;
+    if (t.node >= 0) ++builds_[t.node].plansQueued;
     tasks_.push(std::move(t));
 }
 
@@ -115,12 +116,23 @@ void Search::record(int node, const Plan& plan, const RunResult& r) {
             if (static_cast<int>(b.build.size()) < total) grow(node);
             if (first) queueOtherPlans(node, kFirst);
             else if (!(r.won() && r.coins >= 3)) queueOtherPlans(node, score(r) - kOtherPlans);
+            if (b.designed && opt_.designedPlan && opt_.designedPlan->kind != Plan::Kind::Right)
+                push({kFirst, 0, node, -1, {}, *opt_.designedPlan});
         }
     }
     if (r.won() && (!b.win || r.coins > b.win->coins)) {
         b.win = r;
         b.winPlan = plan;
     }
+}
+
+bool Search::proven() const {
+    bool threeCoins = false;
+    for (const auto& b : builds_) {
+        if ((&b == &builds_.front() || b.designed) && !b.settled()) return false;
+        threeCoins = threeCoins || (b.win && b.win->coins >= 3);
+    }
+    return threeCoins;
 }
 
 bool Search::launchNext() {
@@ -139,6 +151,7 @@ bool Search::launchNext() {
             builds_.push_back(std::move(rec));
             node = static_cast<int>(builds_.size()) - 1;
             byKey_[key] = node;
+            builds_[node].plansQueued = 1;
         }
         const Build build = builds_[node].build;
         const Plan plan = t.plan;
@@ -179,18 +192,24 @@ void Search::run() {
         byKey_[d.build.key()] = 1;
         push({kFirst + 1, 0, 1, -1, {}, Plan{}});
     }
-    bool outOfTime = false;
     for (;;) {
         if (Clock::now() >= deadline) {
-            outOfTime = true;
+            stoppedBy_ = "budget";
+            break;
+        }
+        if (opt_.untilProven && proven()) {
+            stoppedBy_ = "proven";
             break;
         }
         if (!pool_.full() && launchNext()) continue;
-        if (pool_.idle()) break;  // nothing running and nothing left to run
+        if (pool_.idle()) {  // nothing running and nothing left to run
+            stoppedBy_ = "space";
+            break;
+        }
         pool_.collect(0.05);
     }
     pool_.drain();
-    exhaustive_ = !outOfTime && tasks_.empty();
+    exhaustive_ = stoppedBy_ == "space";
     seconds_ = std::chrono::duration<double>(Clock::now() - start).count();
 }
 

@@ -36,6 +36,11 @@ struct SearchOptions {
     double planStep = 0.5;  ///< the grid of the stop and turn times, in seconds
     /// A build to run with every plan first (the level's own solution), if any.
     std::optional<Build> designed;
+    /// Its steering, tried on it besides the family's grid.
+    std::optional<Plan> designedPlan;
+    /// Stop as soon as what CI checks is known: every plan played on the empty build and on the
+    /// designed build, and a win with three coins found.
+    bool untilProven = false;
 };
 
 /// What the search knows of one build.
@@ -50,6 +55,9 @@ struct BuildRecord {
     std::optional<RunResult> win;
     bool rightWins = false;
     int plansTried = 0;
+    int plansQueued = 0;
+    /// Every plan queued for it has been played.
+    bool settled() const { return right && plansTried == plansQueued; }
 };
 
 class Search {
@@ -64,6 +72,8 @@ public:
 
     const std::vector<BuildRecord>& builds() const { return builds_; }
     bool exhaustive() const { return exhaustive_; }
+    /// Why the search ended: "space" (nothing left to play), "budget" or "proven" (--until-proven).
+    const std::string& stoppedBy() const { return stoppedBy_; }
     long runs() const { return runs_; }
     long failures() const { return failures_; }
     double seconds() const { return seconds_; }
@@ -89,6 +99,7 @@ private:
     void grow(int node);
     void queueOtherPlans(int node, double priority);
     double score(const RunResult& r) const;
+    bool proven() const;
 
     Engine& eng_;
     Level& level_;
@@ -102,6 +113,7 @@ private:
     long failures_ = 0;
     double seconds_ = 0;
     bool exhaustive_ = false;
+    std::string stoppedBy_;
     std::vector<std::string> problems_;
 };
 
