@@ -7,6 +7,9 @@ namespace gr::app {
 std::filesystem::path findDataDir(const std::string& fromOption) {
     namespace fs = std::filesystem;
     if (!fromOption.empty()) return fs::path(fromOption);
+#ifdef __EMSCRIPTEN__
+    return fs::path("/data");  // where the page's preloaded package puts it
+#endif
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {

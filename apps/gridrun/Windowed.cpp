@@ -9,15 +9,55 @@
 #include "platform/data/SceneManager.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/replay/RunRecorder.h"
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "web/BrowserPage.h"
+#endif
 
 namespace gr::app {
+
+namespace {
+
+// Everything the windowed game keeps while it runs. It lives on the heap: in a browser the page
+// owns the loop, runWindowed returns into it, and the game must outlive that call.
+struct WindowedGame {
+    explicit WindowedGame(EngineConfig config) : engine(std::move(config)) {}
+    Engine engine;
+    GameWindow window;
+    std::string screenshot;
+    double screenshotAt = -1;
+
+    // One frame; false once the game should stop.
+    bool frame() {
+        if (!window.runOneFrame()) return false;
+        if (!screenshot.empty() && engine.clock().unscaledTime() + 1e-9 >= screenshotAt) {
+            std::string error;
+            if (!window.saveScreenshot(screenshot, error)) std::fprintf(stderr, "gridrun: screenshot: %s\n", error.c_str());
+            screenshot.clear();
+        }
+        return true;
+    }
+};
+
+std::filesystem::path prefsFile(const Options& opt) {
+    if (!opt.prefs.empty()) return opt.prefs;
+#ifdef __EMSCRIPTEN__
+    return browserPrefsFile();
+#else
+    return Prefs::defaultFile();
+#endif
+}
+
+}  // namespace
 
 int runWindowed(const Options& opt, const std::filesystem::path& dataDir) {
     EngineConfig config;
     config.dataDir = dataDir;
     config.headless = false;
-    Engine engine(config);
-    engine.setPrefs(std::make_unique<Prefs>(opt.prefs.empty() ? Prefs::defaultFile() : std::filesystem::path(opt.prefs)));
+    auto game = std::make_unique<WindowedGame>(config);
+    Engine& engine = game->engine;
+    engine.setPrefs(std::make_unique<Prefs>(prefsFile(opt)));
     for (const auto& w : engine.prefs().loadWarnings()) engine.trace().log(w);
     // Every run of a level is recorded; the last one of each is kept beside the store.
     RunRecorder& recorder = engine.system<RunRecorder>();
@@ -33,11 +73,14 @@ int runWindowed(const Options& opt, const std::filesystem::path& dataDir) {
         return 2;
     }
     // Opens the sound device (or runs silent), and renders every sound and music loop on a worker
-    // meanwhile, so a level's first visit does not wait for them.
+    // meanwhile (or, without threads, a few a frame), so a level's first visit does not wait for them.
     AudioSystem& audio = engine.system<AudioSystem>();
     audio.clips().prefetch(audio.clips().names());
-    GameWindow window;
-    if (!window.open(WindowOptions{}, error)) {
+    WindowOptions windowOptions;
+#ifdef __EMSCRIPTEN__
+    browserViewportSize(windowOptions.width, windowOptions.height);
+#endif
+    if (!game->window.open(windowOptions, error)) {
         std::fprintf(stderr, "gridrun: cannot open the window: %s\n", error.c_str());
         return 2;
     }
@@ -46,18 +89,26 @@ int runWindowed(const Options& opt, const std::filesystem::path& dataDir) {
         std::fprintf(stderr, "gridrun: %s\n", error.c_str());
         return 2;
     }
-    bool shotPending = !opt.screenshot.empty();
-    while (window.runOneFrame()) {
-        if (shotPending && engine.clock().unscaledTime() + 1e-9 >= opt.screenshotAt) {
-            shotPending = false;
-            if (!window.saveScreenshot(opt.screenshot, error))
-                std::fprintf(stderr, "gridrun: screenshot: %s\n", error.c_str());
-        }
-    }
+    game->screenshot = opt.screenshot;
+    game->screenshotAt = opt.screenshotAt;
+#ifdef __EMSCRIPTEN__
+    // The page never quits: the game stays for as long as the tab is open.
+    WindowedGame* running = game.release();
+    attachToPage(running->engine);
+    runFrameLoop([running] {
+        const double start = emscripten_get_now();
+        const bool go = running->frame();
+        frameDone(emscripten_get_now() - start);
+        return go;
+    });
+    return 0;
+#else
+    runFrameLoop([&game] { return game->frame(); });
     recorder.finish();
-    window.close();
+    game->window.close();
     engine.prefs().flush();
     return 0;
+#endif
 }
 
 }  // namespace gr::app

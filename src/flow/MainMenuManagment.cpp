@@ -17,6 +17,7 @@ GR_REGISTER(MainMenuManagment) {
     t.field("transition", &MainMenuManagment::transition);
     t.field("audioMixer", &MainMenuManagment::audioMixer);
     t.field("coinsAmount", &MainMenuManagment::coinsAmount);
+    t.field("quitButton", &MainMenuManagment::quitButton);
     t.op("ToLevels", &MainMenuManagment::ToLevels);
     t.op("coins", &MainMenuManagment::coins);
     t.op("Quit", &MainMenuManagment::Quit);
@@ -30,6 +31,7 @@ void MainMenuManagment::onStart() {
     audioMixer.setFloat("SoundsVolume", volumeToDecibels(prefs().getFloat(prefkeys::kSoundsVolumeSave)));
     audioMixer.setFloat("MusicVolume", volumeToDecibels(prefs().getFloat(prefkeys::kMusicVolumeSave)));
     if (Text* t = coinsAmount.get()) t->setText(std::to_string(prefs().getInt(prefkeys::kCoins)));
+    if (SceneObject* quit = quitButton.get(); quit && !gameCanQuit()) quit->setActive(false);
 }
 
 void MainMenuManagment::ToLevels(const std::string& LevelMenuName) {

@@ -23,6 +23,8 @@ public:
     AudioMixer audioMixer;
     /// Shows the coin total; may be empty.
     Ref<Text> coinsAmount;
+    /// The quit button, hidden where the game cannot quit (a browser page); may be empty.
+    Ref<SceneObject> quitButton;
 
     void onCreated() override;
     void onStart() override;

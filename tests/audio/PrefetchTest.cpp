@@ -102,5 +102,25 @@ TEST_F(Prefetch, RequestsCheckAtOnceAndKnowTheLengthAhead) {
     }
 }
 
+// Without threads (a browser) the game thread renders the prefetch one clip a call, sounds first,
+// and the clips are the same; a clip asked for before its turn is rendered then, and only once.
+TEST_F(Prefetch, WithoutThreadsTheGameThreadRendersOneClipACall) {
+    ClipLibrary onDemand(dir);
+    ClipLibrary lib(dir, /*workerThreads=*/false);
+    EXPECT_FALSE(lib.renderNextQueued()) << "nothing queued";
+    lib.prefetch({"loop", "broken", "beep", "loop"});
+    ASSERT_TRUE(lib.renderNextQueued());
+    EXPECT_TRUE(lib.ready("beep")) << "the sound before the music";
+    EXPECT_FALSE(lib.ready("loop"));
+    std::string e;
+    auto loop = lib.get("loop", e);  // its turn has not come: rendered here
+    ASSERT_TRUE(loop) << e;
+    EXPECT_EQ(loop->samples, onDemand.get("loop", e)->samples);
+    ASSERT_TRUE(lib.renderNextQueued()) << "the broken loop is still queued";
+    EXPECT_FALSE(lib.renderNextQueued()) << "\"loop\" was taken out of the queue by get()";
+    EXPECT_FALSE(lib.get("broken", e));
+    EXPECT_NE(e.find("music/broken.json"), std::string::npos) << e;
+}
+
 }  // namespace
 }  // namespace gr

@@ -49,7 +49,11 @@ int gameFramesFor(double dt, double& banked) {
 // under /dev/dri (or NVIDIA's /dev/nvidia0). GRIDRUN_RENDERER=software or =gpu overrides the guess.
 bool drawOnCpu() {
     if (const char* r = std::getenv("GRIDRUN_RENDERER"); r && *r) return std::string_view(r) == "software";
-#if defined(__linux__) && !defined(__ANDROID__)
+#if defined(__EMSCRIPTEN__)
+    // In a browser the choice is between our rasterizer and WebGL, which without a GPU runs in
+    // software too and was measured slower (50-57 frames a second against 60 at 1280x576).
+    return true;
+#elif defined(__linux__) && !defined(__ANDROID__)
     std::error_code ec;
     return !std::filesystem::exists("/dev/dri", ec) && !std::filesystem::exists("/dev/nvidia0", ec);
 #else
@@ -281,25 +285,21 @@ void GameWindow::close() {
 
 #ifdef __EMSCRIPTEN__
 namespace {
-void browserFrame(void* w) {
-    auto* window = static_cast<GameWindow*>(w);
-    if (!window->runOneFrame()) {
-        window->close();
-        emscripten_cancel_main_loop();
-    }
+void browserFrame(void* f) {
+    auto* frame = static_cast<std::function<bool()>*>(f);
+    if (!(*frame)()) emscripten_cancel_main_loop();
 }
 }  // namespace
 #endif
 
-int runWindowLoop(GameWindow& window) {
+void runFrameLoop(std::function<bool()> frame) {
 #ifdef __EMSCRIPTEN__
-    emscripten_set_main_loop_arg(browserFrame, &window, 0, 1);
+    // Kept for as long as the page runs; 0 frames per second means the browser's own pacing.
+    emscripten_set_main_loop_arg(browserFrame, new std::function<bool()>(std::move(frame)), 0, 1);
 #else
-    while (window.runOneFrame()) {
+    while (frame()) {
     }
-    window.close();
 #endif
-    return 0;
 }
 
 }  // namespace gr

@@ -1,5 +1,6 @@
 #pragma once
 // The game window and its frame: SDL events into the engine's input, one engine frame, drawing.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -48,8 +49,10 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-/// Calls runOneFrame until it returns false, then closes the window. Returns the exit code (0).
-/// In a browser build the page owns the loop and this hands runOneFrame to it instead.
-int runWindowLoop(GameWindow& window);
+/// Calls `frame` once per displayed frame until it returns false, then returns. In a browser the
+/// page owns the loop: `frame` is handed to the browser's animation frames and this never returns
+/// (the call stack is unwound without destructors), so nothing `frame` uses may live on the
+/// caller's stack there.
+void runFrameLoop(std::function<bool()> frame);
 
 }  // namespace gr

@@ -28,6 +28,9 @@ void AudioSystem::onFrameEnd(Engine& engine) {
             if (s) clips_.prefetch({s->clip.name});
         waitingRendered_ = true;
     }
+    // Without worker threads the prefetch is rendered here, one clip a frame, so no frame waits
+    // for them all.
+    if (!clips_.hasWorkerThreads()) clips_.renderNextQueued();
     std::erase_if(waiting_, [](const Ref<AudioSource>& s) { return !s || !s->startIfRendered(); });
     device_.pump(engine.clock().unscaledDeltaTime());
 }

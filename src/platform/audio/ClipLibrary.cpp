@@ -133,7 +133,7 @@ ClipLibrary::Lane& ClipLibrary::laneFor(const std::string& name) {
 void ClipLibrary::enqueue(const std::string& name, Lane& lane) {
     lane.queue.push_back(name);
     pending_.insert(name);
-    if (!lane.worker.joinable()) lane.worker = std::thread([this, &lane] { work(lane); });
+    if (workerThreads_ && !lane.worker.joinable()) lane.worker = std::thread([this, &lane] { work(lane); });
 }
 
 std::shared_ptr<const AudioClip> ClipLibrary::ready(const std::string& name) {
@@ -201,14 +201,31 @@ void ClipLibrary::work(Lane& lane) {
             name = lane.queue.front();
             lane.queue.pop_front();
         }
-        Rendered r = render(dataDir_, name);
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            ready_[name] = std::move(r);
-            pending_.erase(name);
-        }
-        done_.notify_all();
+        renderInto(name);
     }
+}
+
+void ClipLibrary::renderInto(const std::string& name) {
+    Rendered r = render(dataDir_, name);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ready_[name] = std::move(r);
+        pending_.erase(name);
+    }
+    done_.notify_all();
+}
+
+bool ClipLibrary::renderNextQueued() {
+    std::string name;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        Lane* lane = !sounds_.queue.empty() ? &sounds_ : !music_.queue.empty() ? &music_ : nullptr;
+        if (!lane) return false;
+        name = lane->queue.front();
+        lane->queue.pop_front();
+    }
+    renderInto(name);
+    return true;
 }
 
 std::vector<std::string> ClipLibrary::names() const {

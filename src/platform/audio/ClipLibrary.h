@@ -21,7 +21,17 @@ namespace gr {
 /// belong to the game thread, the rendering may run on its worker.
 class ClipLibrary {
 public:
-    explicit ClipLibrary(std::filesystem::path dataDir) : dataDir_(std::move(dataDir)) {}
+    /// Whether this build has threads for the prefetch. A browser build without them renders the
+    /// prefetched clips on the game thread instead, one per renderNextQueued() call.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    static constexpr bool kWorkerThreads = false;
+#else
+    static constexpr bool kWorkerThreads = true;
+#endif
+
+    /// Without `workerThreads` the prefetch waits for renderNextQueued() on the game thread.
+    explicit ClipLibrary(std::filesystem::path dataDir, bool workerThreads = kWorkerThreads)
+        : dataDir_(std::move(dataDir)), workerThreads_(workerThreads) {}
     /// Stops the prefetch workers after the clips they are rendering.
     ~ClipLibrary();
     ClipLibrary(const ClipLibrary&) = delete;
@@ -45,6 +55,10 @@ public:
     /// Silence as long as the requested clip will be (null for a name never requested): what a
     /// run nobody hears plays in its place, so the voice ends when the real one would.
     std::shared_ptr<const AudioClip> silentStandIn(const std::string& name);
+    /// Without worker threads: renders the next prefetched clip here (sounds before music loops),
+    /// so the audio system can spread the prefetch over frames. False when none is queued.
+    bool renderNextQueued();
+    bool hasWorkerThreads() const { return workerThreads_; }
     /// Every clip name of the data folder: the sounds, then the music loops, each sorted.
     std::vector<std::string> names() const;
     /// Whether a name may name a clip: letters, digits, '_' and '-' only, so data never forms a path.
@@ -65,6 +79,7 @@ private:
     Lane& laneFor(const std::string& name);
     void enqueue(const std::string& name, Lane& lane);  // mutex_ held
     void work(Lane& lane);
+    void renderInto(const std::string& name);  // renders and hands the clip to ready_
 
     struct Shape {
         ClipKind kind;
@@ -72,6 +87,7 @@ private:
         int channels() const { return kind == ClipKind::Music ? 2 : 1; }
     };
     std::filesystem::path dataDir_;
+    bool workerThreads_;
     std::map<std::string, std::shared_ptr<const AudioClip>> cache_;
     std::map<std::string, Shape> shapes_;  // of every requested clip, known from its check
     std::map<std::string, std::shared_ptr<const AudioClip>> standIns_;

@@ -10,10 +10,11 @@
 // A sequence's first step runs at once when it is started. It belongs to the behaviour that started it,
 // keeps running while that behaviour is disabled, and ends when the behaviour's object is destroyed or
 // the scene is replaced. Waits count game time, so they stand still while the time scale is 0.
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <utility>
+
+#include "platform/core/Coroutine.h"
 
 namespace gr {
 
@@ -23,12 +24,12 @@ public:
         double wakeAt = 0;         ///< game time at which the sequence may resume
         long suspendedFrame = -1;  ///< a wait always lasts at least until the next frame
         Sequence get_return_object() { return Sequence{Handle::from_promise(*this)}; }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Sequence() = default;
     explicit Sequence(Handle h) : h_(h) {}

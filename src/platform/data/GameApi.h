@@ -56,5 +56,13 @@ inline void keepAcrossScenes(SceneObject* o) {
     if (o) Engine::current().scenes().keepAcrossScenes(*o);
 }
 inline void quitGame() { Engine::current().quit(); }
+/// Whether the game can quit: not in a browser, where quitting would leave a dead page.
+inline constexpr bool gameCanQuit() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    return true;
+#endif
+}
 
 }  // namespace gr

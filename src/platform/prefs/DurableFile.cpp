@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/prefs/BrowserStorage.h"
+
 namespace gr::prefs_io {
 namespace fs = std::filesystem;
 
@@ -68,6 +70,7 @@ std::string syncFolder(const fs::path& dir) {
     calls().close(fd);
     // Some file systems cannot sync a folder and say so with EINVAL; there is nothing more to do.
     if (rc != 0 && err != EINVAL) return failure("cannot sync folder", dir, err);
+    persistBrowserStorage();
     return {};
 }
 

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/FloatText.h"
+
 namespace gr::prefs_codec {
 using nlohmann::json;
 
@@ -22,7 +24,7 @@ constexpr const char* kStrings = "strings";
 // those are written as their exact double value instead.
 double decimalFor(float f) {
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf - 1, f);
+    auto res = float_text::toChars(buf, buf + sizeof buf - 1, f);
     *res.ptr = '\0';
     double d = std::strtod(buf, nullptr);
     return static_cast<float>(d) == f ? d : static_cast<double>(f);

@@ -10,6 +10,8 @@
 #include <set>
 #include <sstream>
 
+#include "platform/core/FloatText.h"
+
 namespace gr {
 
 namespace {
@@ -39,7 +41,7 @@ std::string_view stripComment(std::string_view s) {
 
 bool parseFloat(std::string_view s, float& out) {
     const char* end = s.data() + s.size();
-    auto [ptr, ec] = std::from_chars(s.data(), end, out);
+    auto [ptr, ec] = float_text::fromChars(s.data(), end, out);
     return ec == std::errc() && ptr == end && std::isfinite(out);
 }
 

@@ -1,9 +1,10 @@
 #include "platform/replay/RunRecorder.h"
 
-#include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/core/Engine.h"
+#include "platform/core/FloatText.h"
 #include "platform/core/Scene.h"
 #include "platform/data/SceneManager.h"
 #include "platform/prefs/DurableFile.h"
@@ -23,10 +24,9 @@ constexpr long kFramesAfterOutcome = 30;
 /// stays readable and replays the very same point.
 double tidy(float v) {
     char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    double d = 0;
-    std::from_chars(buf, r.ptr, d);
-    return d;
+    auto r = float_text::toChars(buf, buf + sizeof buf - 1, v);
+    *r.ptr = '\0';
+    return std::strtod(buf, nullptr);
 }
 
 /// Seconds of frame `frame`, rounded down to 0.1 ms: never later than the frame, always after the

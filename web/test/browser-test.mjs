@@ -1,0 +1,230 @@
+// Plays the browser build in Chromium by touch, against a server of its own on 127.0.0.1:
+//   node browser-test.mjs BUILD_DIR [--figures FILE]
+// The page must load without a console error; taps go through the menus into Desert1; the level's
+// solution is played with touch (taps for the build, one finger steering while another taps) to
+// the finish with three coins; a reload still has the coins and the record; with the server
+// stopped the page still loads, from the service worker. Ends with "N passed, N failed".
+import { mkdtempSync, readFileSync, rmSync, writeFileSync, existsSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize, resolve, sep } from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const root = resolve(process.argv[2] || 'build/web');
+const figuresArg = process.argv.indexOf('--figures');
+const figuresFile = figuresArg > 0 ? process.argv[figuresArg + 1] : null;
+const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+const solution = JSON.parse(readFileSync(new URL('../../data/solutions/Desert1.json', import.meta.url)));
+const figures = {};
+
+// ---- a static server for the build, on the loopback address only ----
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream', '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
+function serve() {
+  const server = createServer((req, res) => {
+    const path = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
+    const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
+    if (!file.startsWith(root + sep) || !existsSync(file)) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' });
+    res.end(readFileSync(file));
+  });
+  return new Promise((ok) => server.listen(0, '127.0.0.1', () => ok(server)));
+}
+
+// ---- checks ----
+let passed = 0, failed = 0;
+function check(name, ok, detail = '') {
+  if (ok) passed++;
+  else failed++;
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${detail ? ': ' + detail : ''}`);
+  return ok;
+}
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// ---- touch, through the DevTools protocol: every call lists the fingers down afterwards ----
+class Fingers {
+  constructor(client, page) { this.client = client; this.page = page; this.down = new Map(); }
+  points() { return [...this.down].map(([id, p]) => ({ x: p.x, y: p.y, id })); }
+  async press(id, p) {
+    this.down.set(id, p);
+    await this.client.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: this.points() });
+  }
+  async lift(id) {
+    this.down.delete(id);
+    if (this.down.size) await this.client.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: this.points() });
+    else await this.client.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  }
+  async tap(id, p) {
+    await this.press(id, p);
+    await sleep(60);
+    await this.lift(id);
+  }
+}
+
+// Where the game shows a thing, in the page's CSS pixels (see gridrun_locate), or null.
+async function locate(page, what) {
+  return page.evaluate((w) => {
+    const answer = Module.ccall('gridrun_locate', 'string', ['string'], [w]);
+    if (!answer) return null;
+    const [x, y] = JSON.parse(answer);
+    const c = Module.canvas, box = c.getBoundingClientRect();
+    return { x: box.left + x * box.width / c.width, y: box.top + y * box.height / c.height };
+  }, what);
+}
+async function waitFor(page, what, ms = 8000) {
+  const until = Date.now() + ms;
+  for (;;) {
+    const p = await locate(page, what);
+    if (p || Date.now() > until) return p;
+    await sleep(50);
+  }
+}
+async function savedPrefs(page) {
+  return page.evaluate(() => {
+    try { return JSON.parse(Module.FS.readFile('/save/prefs.json', { encoding: 'utf8' })); } catch (e) { return null; }
+  });
+}
+async function waitForFirstFrame(page, ms = 30000) {
+  await page.waitForFunction(() => window.gridrunFirstFrameMs !== undefined, { timeout: ms });
+}
+
+// Taps "call" steps' buttons and "press" steps' level points when their time comes; "axis" holds
+// the right steering button with a finger of its own, and a second finger taps the screen while it
+// steers. Returns when the last step's time has passed.
+async function playSolution(page, fingers) {
+  const start = Date.now();
+  let tapsWhileSteering = 0;
+  for (const step of solution.steps) {
+    if (step.expect) continue;
+    if (step.call === 'LevelManagment.NextLevel') break;  // the rest of the replay is for the next level
+    const wait = start + step.at * 1000 - Date.now();
+    if (wait > 0) await sleep(wait);
+    if (step.call) {
+      const at = await waitFor(page, 'call:' + step.call, 3000);
+      if (!at) return check(`the button for ${step.call} is on screen`, false);
+      await fingers.tap(1, at);
+    } else if (step.press) {
+      const at = await locate(page, `world:${step.press[0]},${step.press[1]}`);
+      await fingers.tap(1, at);
+    } else if (step.axis !== undefined) {
+      const button = await locate(page, step.axis > 0 ? 'object:RightButton' : 'object:LeftButton');
+      if (!button) return check('the steering button is on screen', false);
+      await fingers.press(2, button);
+      // A second finger taps the sky while the first one steers: the steering must hold.
+      await sleep(700);
+      await fingers.tap(3, { x: button.x - 300, y: 40 });
+      tapsWhileSteering++;
+    }
+  }
+  return tapsWhileSteering > 0;
+}
+
+async function main() {
+  if (!existsSync(join(root, 'index.html'))) {
+    console.error(`browser-test: ${root} holds no build (run scripts/build-web.sh)`);
+    process.exit(2);
+  }
+  const server = await serve();
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const profile = mkdtempSync(join(tmpdir(), 'gridrun-chromium-'));
+  const browser = await puppeteer.launch({
+    executablePath: chromium, headless: true, userDataDir: profile,
+    args: ['--no-sandbox', '--no-first-run', '--mute-audio', '--window-size=1280,576'],
+  });
+  try {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1280, height: 576, hasTouch: true, isMobile: true, isLandscape: true });
+    const errors = [];
+    // The page's own lines are shown as they come, so a failure can be read from the test's log.
+    page.on('console', (m) => {
+      console.log(`  page ${m.type()}: ${m.text()}`);
+      if (m.type() === 'error') errors.push(m.text());
+    });
+    page.on('pageerror', (e) => {
+      console.log(`  page error: ${e}`);
+      errors.push(String(e));
+    });
+    const client = await page.createCDPSession();
+    const fingers = new Fingers(client, page);
+
+    // 1. The page loads and shows the main menu.
+    await page.goto(url, { waitUntil: 'load' });
+    await waitForFirstFrame(page);
+    figures.firstFrameMs = await page.evaluate(() => window.gridrunFirstFrameMs);
+    const levels = await waitFor(page, 'call:MainMenuManagment.ToLevels');
+    check('the main menu is on screen', levels, `first frame after ${figures.firstFrameMs.toFixed(0)} ms`);
+    const fills = await page.evaluate(() => {
+      const c = Module.canvas.getBoundingClientRect();
+      return c.width === innerWidth && c.height === innerHeight &&
+        document.documentElement.scrollWidth <= innerWidth && document.documentElement.scrollHeight <= innerHeight;
+    });
+    check('the game fills the page without scrolling', fills);
+    check('no quit button in the browser', !(await locate(page, 'call:MainMenuManagment.Quit')));
+
+    // 2. Taps through the menus into Desert1.
+    await fingers.tap(1, levels);
+    const level1 = await waitFor(page, 'object:Level1');
+    if (!check('the desert levels are on screen', level1)) throw new Error('stuck in the menus');
+    await sleep(300);
+    await fingers.tap(1, level1);
+    const tutorial = await waitFor(page, 'call:Tutorial.Next1');
+    if (!check('Desert1 opens with its tutorial', tutorial)) throw new Error('Desert1 did not open');
+    const sound = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
+    check('sound runs after the first tap', sound === 'running', `audio context ${sound}`);
+
+    // 3. The solution, by touch.
+    // Figures, not checks (times depend on the machine): every frame from the first menu frame to
+    // the level's build stage, then the play's frames.
+    figures.menuFrames = JSON.parse(await page.evaluate(() => Module.ccall('gridrun_frame_stats', 'string', ['number'], [1])));
+    console.log(`     figures: frames from the first menu into the level: longest ${figures.menuFrames.longestMs} ms`);
+    const played = await playSolution(page, fingers);
+    check('the level is played by touch, steering with one finger while another taps', played);
+    let prefs = null;
+    const until = Date.now() + 12000;
+    while (Date.now() < until) {
+      prefs = await savedPrefs(page);
+      if (prefs && prefs.ints && prefs.ints.Desert1Check === 1) break;
+      await sleep(200);
+    }
+    figures.playFrames = JSON.parse(await page.evaluate(() => Module.ccall('gridrun_frame_stats', 'string', ['number'], [0])));
+    const ints = (prefs && prefs.ints) || {};
+    check('Desert1 is finished with three coins', ints.Desert1Check === 1 && ints.Desert1 === 3 && ints.Coins === 3,
+      JSON.stringify(ints));
+    await fingers.lift(2);
+    check('no console error while playing', errors.length === 0, errors.join(' | '));
+
+    // 4. A reload reads the progress back from IndexedDB.
+    await sleep(500);  // the save's IndexedDB transaction
+    const started = Date.now();
+    await page.reload({ waitUntil: 'load' });
+    await waitForFirstFrame(page);
+    figures.reloadFirstFrameMs = Date.now() - started;
+    const after = ((await savedPrefs(page)) || {}).ints || {};
+    check('after a reload the coins and the record are still there', after.Desert1 === 3 && after.Coins === 3,
+      JSON.stringify(after));
+
+    // 5. Offline: the server stops, the page still loads from the service worker.
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await new Promise((ok) => server.close(ok));
+    server.closeAllConnections && server.closeAllConnections();
+    await page.reload({ waitUntil: 'load' });
+    await waitForFirstFrame(page).catch(() => {});
+    const offline = await page.evaluate(() => window.gridrunFirstFrameMs !== undefined);
+    check('with the server stopped the page loads from the service worker', offline);
+    check('no console error at all', errors.length === 0, errors.join(' | '));
+  } catch (e) {
+    check('the run went through', false, String(e && e.stack || e));
+  } finally {
+    await browser.close();
+    rmSync(profile, { recursive: true, force: true });
+    server.close();
+  }
+  if (figuresFile) writeFileSync(figuresFile, JSON.stringify(figures, null, 2) + '\n');
+  console.log(`browser: ${passed} passed, ${failed} failed`);
+  process.exit(failed ? 1 : 0);
+}
+
+main();
