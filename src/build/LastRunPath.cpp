@@ -81,7 +81,10 @@ void LastRunPath::onEnabled() {
 
 bool LastRunPath::showing() const {
     if (!hasRun_ || !shownBySettings()) return false;
-    const BuildStageScript* bs = object().getComponent<BuildStageScript>();
+    // The level map template puts the path on the map or a child of it; only a path placed
+    // elsewhere pays for a search of the scene on every draw.
+    const BuildStageScript* bs = nullptr;
+    for (const SceneObject* o = &object(); o && !bs; o = o->parent()) bs = o->getComponent<BuildStageScript>();
     if (!bs) {
         const SceneObject* map = findWithTag("Map");
         bs = map ? map->getComponent<BuildStageScript>() : nullptr;

@@ -21,9 +21,11 @@ constexpr int kLevelCoins = 3;
 void RunCoinsText::onStart() { onUpdate(); }
 
 void RunCoinsText::onUpdate() {
-    // The character is inactive while the player builds and switched off after its death.
-    SceneObject* player = findWithTag("Player");
-    const PlayerCollisions* pc = player ? player->getComponent<PlayerCollisions>() : nullptr;
+    // The character is inactive while the player builds (a tag search finds only active objects),
+    // and it stays the same object for the whole level: look it up until it appears, then keep it.
+    if (!player_) player_ = Ref<SceneObject>(findWithTag("Player"));
+    SceneObject* player = player_.get();
+    const PlayerCollisions* pc = player && player->activeInHierarchy() ? player->getComponent<PlayerCollisions>() : nullptr;
     const bool running = pc && pc->isAlive;
     if (SceneObject* p = panel.get(); p && p->activeSelf() != running) p->setActive(running);
     if (!running || pc->levelCoins == shownCoins_) return;

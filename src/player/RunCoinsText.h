@@ -20,6 +20,7 @@ public:
     void onUpdate() override;
 
 private:
+    Ref<SceneObject> player_;  ///< the level's character, once it has appeared
     int shownCoins_ = -1;
 };
 

@@ -146,7 +146,7 @@ TEST_F(SolverFixture, ListsOnlyTheScenesWithABuildStage) {
 // build the solver can name.
 TEST(SolverPlans, ExpressEveryShippedSolution) {
     std::vector<fs::path> files;
-    for (const fs::path dir : {fs::path(GRIDRUN_DATA_DIR) / "solutions", fs::path(GRIDRUN_TEST_DIR) / ".." / "solutions" / "skins"})
+    for (const fs::path& dir : {fs::path(GRIDRUN_DATA_DIR) / "solutions", fs::path(GRIDRUN_TEST_DIR) / ".." / "solutions" / "skins"})
         for (const auto& e : fs::directory_iterator(dir))
             if (e.path().extension() == ".json") files.push_back(e.path());
     ASSERT_GE(files.size(), 4u);
