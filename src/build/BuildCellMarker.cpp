@@ -50,8 +50,9 @@ void BuildCellMarker::onLateUpdate() {
     }
     // A mouse shows where its press would land before it is pressed; a finger has no such place.
     const Input& in = input();
-    Camera* cam = Camera::main();
-    if (c->tapCounter == 1 && in.pointerHovers() && !in.pointerHeld() && cam) {
+    // The camera lookup searches the scene, so it is made only while a mouse hovers over the grid.
+    Camera* cam = c->tapCounter == 1 && in.pointerHovers() && !in.pointerHeld() ? Camera::main() : nullptr;
+    if (cam) {
         const Vec3 at = cam->screenToWorld(in.pointerPosition());
         const Vec3 cell{buildgrid::cellCentre(at.x), buildgrid::cellCentre(at.y), buildgrid::kBuildZ};
         show(cell, c->wouldRefuse(at) ? refusedColor : hoverColor);
