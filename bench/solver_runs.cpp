@@ -1,15 +1,18 @@
 // Level solver speed, on one core (one job), for each level that has a solution replay:
 //   search_runs_per_s  the solver's own mix of candidate runs for 3 s (every build and plan it
 //                      tries, most of them ending early in a death or against a wall)
-//   full_runs_per_s    the level's designed build played to the flag with its steering, as the
-//                      solver plays a candidate (a forked copy of the loaded level per run)
+//   full_runs_per_s    the level's designed build played to the flag with its steering, one run a
+//                      task, as the solver plays a new build (a fresh copy of the loaded level each)
 //   full_play_s        how long that winning run plays, from the runner appearing to the flag
+//   family_runs_per_s  every steering plan of the family on the designed build, as the solver
+//                      plays them: one task, the copies forked where the plans part
 // The time to find the cells a tap can use comes before the search and is not counted.
 #include <benchmark/benchmark.h>
 
 #include "BenchSupport.h"
 #include "solver/Report.h"
 #include "solver/Search.h"
+#include "solver/WorkerPool.h"
 
 namespace {
 
@@ -36,7 +39,7 @@ void solverRuns(benchmark::State& state, const Solution& sol) {
     }();
     const solver::Build designed = solver::buildOfReplay(doc);
     const solver::Plan plan = solver::planOfReplay(doc).value_or(solver::Plan{});
-    double searchRate = 0, fullRate = 0, fullPlay = 0;
+    double searchRate = 0, fullRate = 0, fullPlay = 0, familyRate = 0;
     for (auto _ : state) {
         std::string error;
         solver::Level level;
@@ -45,16 +48,27 @@ void solverRuns(benchmark::State& state, const Solution& sol) {
             state.SkipWithError(error.c_str());
             return;
         }
-        // One winning run after another, each in its own copy, as the search plays them.
-        solver::ForkPool pool(1, 120);
+        // One winning run after another, each in its own copy, as the search plays new builds.
         solver::RunResult last;
+        std::vector<solver::Plan> family;
+        long familyRuns = 0;
+        // A worker holds what it was forked with: each pool plays the plans it was made with.
+        auto pool = [&](const std::vector<solver::Plan>& plans) {
+            return std::make_unique<solver::WorkerPool>(1, 120, [&eng, &level, &designed, plans](const std::string&, const solver::WorkerPool::Send& send) {
+                solver::playPlans(*eng, level, designed, plans, {},
+                                  [&](size_t k, const solver::RunResult& r) { send(solver::packResult(k, r)); });
+            });
+        };
+        auto onResult = [&](std::string_view m) {
+            if (auto r = solver::unpackResult(m)) {
+                last = r->second;
+                ++familyRuns;
+            }
+        };
+        auto one = pool({plan});
         double t0 = wallNow();
-        for (int k = 0; k < kFullRuns; ++k)
-            pool.submit([&] { return solver::playCandidate(*eng, level, designed, plan, {}).toJson().dump(); },
-                        [&](bool ok, const std::string& a) {
-                            if (ok) last = solver::RunResult::fromJson(nlohmann::json::parse(a));
-                        });
-        pool.drain();
+        for (int k = 0; k < kFullRuns; ++k) one->submit("play", onResult, nullptr);
+        one->drain();
         const double fullWall = wallNow() - t0;
         if (!last.won()) {
             state.SkipWithError(("the designed build does not win as the solver plays it: " +
@@ -63,6 +77,16 @@ void solverRuns(benchmark::State& state, const Solution& sol) {
         }
         fullRate = kFullRuns / fullWall;
         fullPlay = last.playTime;
+
+        family = solver::otherPlans(last.playTime, 0.5);
+        family.insert(family.begin(), solver::Plan{});
+        familyRuns = 0;
+        auto all = pool(family);
+        t0 = wallNow();
+        all->submit("play", onResult, nullptr);
+        all->drain();
+        const double familyWall = wallNow() - t0;
+        familyRate = familyRuns / familyWall;
 
         solver::SearchOptions opt;
         opt.budget = kSearchSeconds;
@@ -75,11 +99,12 @@ void solverRuns(benchmark::State& state, const Solution& sol) {
         }
         search.run();
         searchRate = search.runs() / search.seconds();
-        state.SetIterationTime(fullWall + search.seconds());
+        state.SetIterationTime(fullWall + familyWall + search.seconds());
     }
     state.counters["search_runs_per_s"] = searchRate;
     state.counters["full_runs_per_s"] = fullRate;
     state.counters["full_play_s"] = fullPlay;
+    state.counters["family_runs_per_s"] = familyRate;
 }
 
 }  // namespace

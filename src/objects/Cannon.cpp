@@ -58,6 +58,8 @@ void Cannon::onPhysicsStep() {
     if (shootBool) cycle_ = start(shoot());
 }
 
+float Cannon::roundSeconds() const { return shootDeltaTime + kCharge + kRecover; }
+
 Sequence Cannon::shoot() {
     shootBool = false;
     co_await seconds(shootDeltaTime);

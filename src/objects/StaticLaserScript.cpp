@@ -47,6 +47,8 @@ void StaticLaserScript::onPhysicsStep() {
     if (shootBool) cycle_ = start(shoot());
 }
 
+float StaticLaserScript::roundSeconds() const { return shootDeltaTime + kCharge; }
+
 Sequence StaticLaserScript::shoot() {
     shootBool = false;
     co_await seconds(shootDeltaTime);

@@ -29,6 +29,8 @@ public:
     bool shootBool = false;
     /// Pause in seconds at the start of every firing cycle.
     float shootDeltaTime = 0;
+    /// Seconds from the start of one firing cycle to the start of the next.
+    float roundSeconds() const;
     /// The laser's animator ("StaticLaserAnimBool").
     Ref<Animator> laserShootAnimation;
     /// Shots appear at its world position.
