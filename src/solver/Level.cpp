@@ -10,8 +10,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Tilemap.h"
 #include "flow/Tutorial.h"
-#include "objects/Cannon.h"
-#include "objects/StaticLaserScript.h"
+#include "objects/Gun.h"
 
 namespace gr::solver {
 
@@ -51,8 +50,7 @@ bool inspectLoadedLevel(Engine& eng, Level& level, std::string& error) {
     level.stock = {bs->slopesAmount, bs->jumpersAmount, bs->portalsAmount, bs->boostersAmount, bs->gravsAmount};
     level.tutorial = scene.findComponent<Tutorial>() != nullptr;
     scene.forEachObject([&](SceneObject& o) {
-        if (auto* gun = o.getComponent<Cannon>()) level.slowestGunRound = std::max(level.slowestGunRound, double(gun->roundSeconds()));
-        if (auto* gun = o.getComponent<StaticLaserScript>())
+        for (const Gun* gun : o.getComponents<Gun>())
             level.slowestGunRound = std::max(level.slowestGunRound, double(gun->roundSeconds()));
     });
 
