@@ -7,8 +7,9 @@
 //                      where the plans part
 //   search_runs_per_s  the solver's own mix of candidate runs for 3 s (every build and plan it
 //                      tries, most of them ending early in a death or against a wall)
-// Each also per CPU second (_per_cpu_s: the user and system time of the worker and every copy it
-// forked), which a busy machine does not change as much as the wall clock.
+// The first two also per CPU second (_per_cpu_s: the user and system time of the worker and every
+// copy it forked), which a busy machine does not change as much as the wall clock. (The search's
+// CPU is not told apart from that of finding the cells, so it has the wall rate only.)
 // The time to find the cells a tap can use comes before the search and is not counted.
 #include <benchmark/benchmark.h>
 
@@ -112,7 +113,6 @@ void solverRuns(benchmark::State& state, const Solution& sol) {
         opt.budget = kSearchSeconds;
         opt.jobs = 1;
         opt.designed = designed;
-        const double cpu0 = childCpu();
         {
             solver::Search s(*eng, level, opt);
             if (!s.findCells(error)) {
@@ -123,7 +123,6 @@ void solverRuns(benchmark::State& state, const Solution& sol) {
             search.runs = s.runs();
             search.wall = s.seconds();
         }
-        search.cpu = childCpu() - cpu0;  // finding the cells included: a small part
         state.SetIterationTime(full.wall + family.wall + search.wall);
     }
     state.counters["full_runs_per_s"] = full.perSecond();
@@ -133,7 +132,6 @@ void solverRuns(benchmark::State& state, const Solution& sol) {
     state.counters["family_runs_per_s"] = family.perSecond();
     state.counters["family_runs_per_cpu_s"] = family.perCpuSecond();
     state.counters["search_runs_per_s"] = search.perSecond();
-    state.counters["search_runs_per_cpu_s"] = search.perCpuSecond();
 }
 
 }  // namespace
