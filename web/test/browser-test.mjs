@@ -407,10 +407,7 @@ async function main() {
     check('after a reload the coins and the record are still there', after.Desert1 === 3 && after.Coins === 3,
       JSON.stringify(after));
 
-    // 5. Faults, each in a fresh profile.
-    await faults(browser, url);
-
-    // 6. Offline: the server stops, the page still loads from the service worker.
+    // 5. Offline: the server stops, the page still loads from the service worker.
     await page.evaluate(() => navigator.serviceWorker.ready);
     await new Promise((ok) => server.close(ok));
     server.closeAllConnections && server.closeAllConnections();
@@ -419,6 +416,15 @@ async function main() {
     const offline = await page.evaluate(() => window.gridrunFirstFrameMs !== undefined);
     check('with the server stopped the page loads from the service worker', offline);
     check('no console error at all', errors.length === 0, errors.join(' | '));
+    await page.close();
+
+    // 6. Faults, each in a fresh profile, against a server of their own (the first one is stopped).
+    const faultServer = await serve();
+    try {
+      await faults(browser, `http://127.0.0.1:${faultServer.address().port}/`);
+    } finally {
+      faultServer.close();
+    }
   } catch (e) {
     check('the run went through', false, String(e && e.stack || e));
   } finally {
