@@ -2,41 +2,24 @@
 #include "build/BuildStageScript.h"
 
 #include "build/BuildStageUtil.h"
-#include "flow/PrefKeys.h"
+#include "progress/PrefKeys.h"
 #include "platform/audio/LowPassFilter.h"
 #include "platform/data/GameApi.h"
-#include "platform/data/Registry.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/render/Tilemap.h"
 #include "platform/replay/RunRecorder.h"
 
-#if __has_include("objects/SawScript.h")
 #include "objects/SawScript.h"
-#define GRIDRUN_HAVE_SAW_HEADER 1
-#endif
 
 namespace gr {
 using namespace buildstage;
 
-bool BuildStageScript::musicFilterBool = false;
+bool BuildStageScript::musicFilterOpening = false;
 
 namespace {
 constexpr float kBuildCutoffHz = 1200.0f;
 constexpr float kPlayCutoffHz = 8900.0f;
 constexpr float kFilterOpenRate = 4.0f;  // per second, against the remaining distance
-
-/// The saw's behaviour, found by its type so that this file does not depend on its header.
-Component* sawBehaviour(SceneObject& saw) {
-#ifdef GRIDRUN_HAVE_SAW_HEADER
-    return saw.getComponent<SawScript>();
-#else
-    const TypeInfo* t = Registry::instance().find(std::string("SawScript"));
-    if (!t) return nullptr;
-    for (auto& c : saw.components())
-        if (c->alive() && t->isInstance(*c)) return c.get();
-    return nullptr;
-#endif
-}
 }  // namespace
 
 // ---------------------------------------------------------------- engine hooks
@@ -50,14 +33,14 @@ void BuildStageScript::onCreated() {
 void BuildStageScript::onStart() {
     // A level left during the 2 s switch (a restart from the pause panel) never reached the end of
     // that switch, so the shared flag may still be set: every build stage starts with it clear.
-    musicFilterBool = false;
+    musicFilterOpening = false;
     reportMissingData();
 
     lightWallsParent = findObject("LightWalls");
     if (portalsAmount == 0) portalsZeroOnStart = true;
 
     const int skin = prefs().getInt(prefkeys::kSkin);
-    playerBS = characterOfSkin(skin);
+    character = characterOfSkin(skin);
 
     gameTime().setTimeScale(1);
 
@@ -69,28 +52,28 @@ void BuildStageScript::onStart() {
 
     start(buildStageStart());
     writeCounters();
-    setShown(RotateButtons, false);
-    setShown(playerBS, false);
+    setShown(playControls, false);
+    setShown(character, false);
 
-    startSlopesAm = slopesAmount;
-    startJumpersAm = jumpersAmount;
-    startPortalsAm = portalsAmount;
-    startBoostersAm = boostersAmount;
-    startGravsAm = gravsAmount;
+    startSlopes = slopesAmount;
+    startJumpers = jumpersAmount;
+    startPortals = portalsAmount;
+    startBoosters = boostersAmount;
+    startGravs = gravsAmount;
 
-    if (prefs().getInt(prefkeys::kObjectsAmount) != 0) LoadBuild();
+    if (prefs().getInt(prefkeys::kObjectsAmount) != 0) loadBuild();
 }
 
 void BuildStageScript::onUpdate() {
     // Noted before placing, which may start the placing mode with this very press.
     watchLongPress();
     // While the pause panel is open its buttons take the presses, not the grid.
-    if (anyBuildObjectBool && gameTime().timeScale() > 0) PlaceObjects();
-    ZeroAmount();
+    if (anyKindChosen && gameTime().timeScale() > 0) placeObjects();
+    tintEmptyKinds();
 }
 
 void BuildStageScript::onPhysicsStep() {
-    if (!musicFilterBool) return;
+    if (!musicFilterOpening) return;
     LowPassFilter* f = musicFilter.get();
     if (!f) return;
     const float old = f->cutoffFrequency();
@@ -101,12 +84,12 @@ void BuildStageScript::onPhysicsStep() {
 void BuildStageScript::onPointerDown() { mapTouch = true; }
 void BuildStageScript::onPointerUp() { mapTouch = false; }
 
-void BuildStageScript::ZeroAmount() {
-    if (slopesAmount == 0) tintSprite(SlopBut, noMoreObjectsColor);
-    if (jumpersAmount == 0) tintSprite(JumperBut, noMoreObjectsColor);
-    if (portalsAmount == 0) tintSprite(PortalBut, noMoreObjectsColor);
-    if (boostersAmount == 0) tintSprite(BoosterBut, noMoreObjectsColor);
-    if (gravsAmount == 0) tintSprite(GravBut, noMoreObjectsColor);
+void BuildStageScript::tintEmptyKinds() {
+    if (slopesAmount == 0) tintSprite(slopeButton, noMoreObjectsColor);
+    if (jumpersAmount == 0) tintSprite(jumperButton, noMoreObjectsColor);
+    if (portalsAmount == 0) tintSprite(portalButton, noMoreObjectsColor);
+    if (boostersAmount == 0) tintSprite(boosterButton, noMoreObjectsColor);
+    if (gravsAmount == 0) tintSprite(gravButton, noMoreObjectsColor);
 }
 
 // ---------------------------------------------------------------- light walls
@@ -122,10 +105,10 @@ void BuildStageScript::setGlassColliders(bool on) {
 
 // ---------------------------------------------------------------- inventory
 
-void BuildStageScript::OpenInventory() {
-    if (secondPortalBool) return;
+void BuildStageScript::openInventory() {
+    if (placingSecondPortal) return;
     if (lightWallsParent) disableGlassColliders();
-    playSound(clickSound);
+    playIfSet(clickSound);
     for (auto* indicator : {&gravImage, &slopeImage, &portalImage, &jumperImage, &boosterImage})
         setShown(*indicator, false);
     setShown(gridBuild, false);
@@ -133,53 +116,53 @@ void BuildStageScript::OpenInventory() {
     setShown(portalNotAllowedZones, false);
     setShown(collidersToRemove, true);
     setShown(startButton, true);
-    setShown(inventoryObj, true);
-    setShown(invButtonObject, false);
+    setShown(inventory, true);
+    setShown(inventoryButton, false);
     tapCounter = 0;
 }
 
-void BuildStageScript::closeInv() {
-    playSound(clickSound);
-    if (SlopeBool) setShown(slopeImage, true);
-    if (JumperBool) setShown(jumperImage, true);
-    if (PortalBool) setShown(portalImage, true);
-    if (BoosterBool) setShown(boosterImage, true);
-    if (GravBool) setShown(gravImage, true);
-    setShown(inventoryObj, false);
-    setShown(invButtonObject, true);
+void BuildStageScript::closeInventory() {
+    playIfSet(clickSound);
+    if (slopeChosen) setShown(slopeImage, true);
+    if (jumperChosen) setShown(jumperImage, true);
+    if (portalChosen) setShown(portalImage, true);
+    if (boosterChosen) setShown(boosterImage, true);
+    if (gravChosen) setShown(gravImage, true);
+    setShown(inventory, false);
+    setShown(inventoryButton, true);
 }
 
 // ---------------------------------------------------------------- the switch to play
 
-void BuildStageScript::StartLevelButton() {
-    if (secondPortalBool) return;
+void BuildStageScript::startPlay() {
+    if (placingSecondPortal) return;
     if (auto* recorder = engine().findSystem<RunRecorder>()) recorder->playStarted();
     start(playStageStart());
 }
 
 Sequence BuildStageScript::playStageStart() {
     if (lightWallsParent) enableGlassColliders();
-    playSound(clickSound);
+    playIfSet(clickSound);
     setShown(pauseButton, true);
     destroy(portalImage.get());
     setShown(noBuildColliders, false);
-    if (BoxCollider2D* c = boxColInv.get()) c->setEnabled(false);
+    if (BoxCollider2D* c = inventoryCollider.get()) c->setEnabled(false);
     setShown(playStageText, true);
     setShown(collidersToRemove, false);
     setShown(portalNotAllowedZones, false);
-    setShown(BuildStage, false);
-    setShown(RotateButtons, true);
-    musicFilterBool = true;
+    setShown(buildInterface, false);
+    setShown(playControls, true);
+    musicFilterOpening = true;
 
     co_await seconds(2.0f);
 
     if (SceneObject* s = saw.get())
-        if (Component* script = sawBehaviour(*s)) script->setEnabled(true);
+        if (SawScript* script = s->getComponent<SawScript>()) script->setEnabled(true);
     if (LowPassFilter* f = musicFilter.get()) f->setEnabled(false);
     setEnabled(false);
     setShown(playStageText, false);
-    setShown(playerBS, true);
-    musicFilterBool = false;
+    setShown(character, true);
+    musicFilterOpening = false;
 }
 
 Sequence BuildStageScript::buildStageStart() {
@@ -190,7 +173,7 @@ Sequence BuildStageScript::buildStageStart() {
 }
 
 Sequence BuildStageScript::redBuild() {
-    playSound(errorSound);
+    playIfSet(errorSound);
     Tilemap* map = object().getComponent<Tilemap>();
     if (map) map->setColor(Color::red());
     co_await seconds(0.1f);
@@ -208,11 +191,11 @@ SceneObject* BuildStageScript::characterOfSkin(int skin) const {
 }
 
 void BuildStageScript::writeCounters() {
-    writeCount(SlopesTextAm, slopesAmount);
-    writeCount(JumpersTextAm, jumpersAmount);
-    writeCount(PortalsTextAm, portalsAmount);
-    writeCount(BoostersTextAm, boostersAmount);
-    writeCount(GravsTextAm, gravsAmount);
+    writeCount(slopesText, slopesAmount);
+    writeCount(jumpersText, jumpersAmount);
+    writeCount(portalsText, portalsAmount);
+    writeCount(boostersText, boostersAmount);
+    writeCount(gravsText, gravsAmount);
 }
 
 }  // namespace gr

@@ -2,9 +2,8 @@
 
 #include <cmath>
 
-#include "flow/MainMenuManagment.h"
-#include "flow/PrefKeys.h"
-#include "flow/Shown.h"
+#include "flow/MainMenu.h"
+#include "progress/PrefKeys.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/data/GameApi.h"
 #include "platform/data/TypeBuilder.h"
@@ -24,9 +23,9 @@ GR_REGISTER(ShopScript) {
     t.field("rightButton", &ShopScript::rightButton);
     t.field("price", &ShopScript::price);
     t.op("skinChange", &ShopScript::skinChange);
-    t.op("BuySkins", &ShopScript::BuySkins);
-    t.op("SwapRight", &ShopScript::SwapRight);
-    t.op("SwapLeft", &ShopScript::SwapLeft);
+    t.op("BuySkins", &ShopScript::buySkin);
+    t.op("SwapRight", &ShopScript::swapRight);
+    t.op("SwapLeft", &ShopScript::swapLeft);
 }
 
 namespace {
@@ -36,9 +35,6 @@ constexpr float kRightEnd = -10080;
 /// Skins owned whatever their key holds.
 bool ownedFromStart(int skin) { return skin >= 3 && skin <= 5; }
 
-void play(const Ref<AudioSource>& s) {
-    if (AudioSource* a = s.get()) a->play();
-}
 
 /// `from` moved toward `to` by at most `maxStep`, landing exactly on `to` when it is that close.
 Vec2 moveTowards(Vec2 from, Vec2 to, float maxStep) {
@@ -78,18 +74,18 @@ void ShopScript::skinChange(int skin) {
     if (!validSkin(skin, "ShopScript.skinChange")) return;
     prefs().setInt(prefkeys::kSkin, skin);
     prefs().save();
-    play(click);
+    playIfSet(click);
     for (int i = 0; i < kSkins; ++i) setShown(selectButton[i], i != skin);
 }
 
-void ShopScript::BuySkins(int skin) {
+void ShopScript::buySkin(int skin) {
     if (!validSkin(skin, "ShopScript.BuySkins")) return;
     const int total = prefs().getInt(prefkeys::kCoins);
     if (total < price[skin]) {
-        play(errorSound);
+        playIfSet(errorSound);
         return;
     }
-    play(click);
+    playIfSet(click);
     setShown(buyButton[skin], false);
     prefs().setInt(prefkeys::skinBuy(skin), 1);
     prefs().setInt(prefkeys::kCoins, total - price[skin]);
@@ -97,14 +93,14 @@ void ShopScript::BuySkins(int skin) {
     showCoins(total - price[skin]);
 }
 
-void ShopScript::SwapRight() {
+void ShopScript::swapRight() {
     finalShopPos -= kPanelWidth;
     swapBegin = true;
     setShown(leftButton, true);
     if (finalShopPos <= kRightEnd) setShown(rightButton, false);
 }
 
-void ShopScript::SwapLeft() {
+void ShopScript::swapLeft() {
     finalShopPos += kPanelWidth;
     swapBegin = true;
     setShown(rightButton, true);
@@ -119,7 +115,7 @@ bool ShopScript::validSkin(int skin, const char* handler) const {
 }
 
 void ShopScript::showCoins(int total) {
-    MainMenuManagment* menu = object().getComponent<MainMenuManagment>();
+    MainMenu* menu = object().getComponent<MainMenu>();
     if (!menu) return;
     if (Text* t = menu->coinsAmount.get()) t->setText(std::to_string(total));
 }

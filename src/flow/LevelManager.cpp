@@ -1,11 +1,12 @@
-#include "flow/LevelManagment.h"
+#include "flow/LevelManager.h"
 
 #include "build/BuildStageScript.h"
-#include "flow/CoinTotal.h"
-#include "flow/PrefKeys.h"
+#include "progress/CoinTotal.h"
+#include "progress/PrefKeys.h"
 #include "flow/SceneChange.h"
 #include "platform/ads/AdsService.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/MusicFade.h"
 #include "platform/data/GameApi.h"
 #include "platform/data/TypeBuilder.h"
 #include "platform/render/Animator.h"
@@ -16,22 +17,22 @@
 
 namespace gr {
 
-GR_REGISTER(LevelManagment) {
-    t.field("pauseButton", &LevelManagment::pauseButton);
-    t.field("controlButtons", &LevelManagment::controlButtons);
-    t.field("pauseObject", &LevelManagment::pauseObject);
-    t.field("clickSound", &LevelManagment::clickSound);
-    t.field("x2Button", &LevelManagment::x2Button);
-    t.field("coins", &LevelManagment::coins);
-    t.field("transition", &LevelManagment::transition);
-    t.field("fadeOutSpeed", &LevelManagment::fadeOutSpeed);
-    t.op("PauseOpen", &LevelManagment::PauseOpen);
-    t.op("Resume", &LevelManagment::Resume);
-    t.op("RestartScene", &LevelManagment::RestartScene);
-    t.op("NextLevel", &LevelManagment::NextLevel);
-    t.op("ToMenu", &LevelManagment::ToMenu);
-    t.op("ToMenuByName", &LevelManagment::ToMenuByName);
-    t.op("DoubleCoins", &LevelManagment::DoubleCoins);
+GR_REGISTER_AS(LevelManager, "LevelManagment") {
+    t.field("pauseButton", &LevelManager::pauseButton);
+    t.field("controlButtons", &LevelManager::controlButtons);
+    t.field("pauseObject", &LevelManager::pauseObject);
+    t.field("clickSound", &LevelManager::clickSound);
+    t.field("x2Button", &LevelManager::x2Button);
+    t.field("coins", &LevelManager::coins);
+    t.field("transition", &LevelManager::transition);
+    t.field("fadeOutSpeed", &LevelManager::fadeOutSpeed);
+    t.op("PauseOpen", &LevelManager::openPause);
+    t.op("Resume", &LevelManager::resume);
+    t.op("RestartScene", &LevelManager::restartScene);
+    t.op("NextLevel", &LevelManager::nextLevel);
+    t.op("ToMenu", &LevelManager::toMenu);
+    t.op("ToMenuByName", &LevelManager::toMenuByName);
+    t.op("DoubleCoins", &LevelManager::doubleCoins);
 }
 
 namespace {
@@ -40,30 +41,25 @@ constexpr const char* kDefaultMenu = "LevelsDesert";
 /// Where the next level of the last scene in the build order leads.
 constexpr const char* kAfterLastLevel = "Menu";
 
-void click(const Ref<AudioSource>& s) {
-    if (AudioSource* a = s.get()) a->play();
-}
-void show(const Ref<SceneObject>& o, bool on) {
-    if (SceneObject* x = o.get()) x->setActive(on);
-}
 }  // namespace
 
-void setDoubleCoinsButton(SceneObject* x2Button, bool usable) {
-    if (!x2Button) return;
-    if (Button* b = x2Button->getComponent<Button>()) b->setEnabled(usable);
-    if (Image* i = x2Button->getComponent<Image>())
-        i->setColor(usable ? Color::white() : Color{0.5f, 0.5f, 0.5f, 1.0f});
+void LevelManager::offerDoubleCoins(bool usable) {
+    SceneObject* button = x2Button.get();
+    if (!button) return;
+    if (Button* b = button->getComponent<Button>()) b->setEnabled(usable);
+    if (Image* image = button->getComponent<Image>())
+        image->setColor(usable ? Color::white() : Color{0.5f, 0.5f, 0.5f, 1.0f});
 }
 
-void LevelManagment::onStart() {
+void LevelManager::onStart() {
     AdsService& service = ads();
     if (service.isSupported()) service.initialize(adGameId(), false);
 }
 
 // ---- pause --------------------------------------------------------------------------------------
 
-void LevelManagment::PauseOpen() {
-    click(clickSound);
+void LevelManager::openPause() {
+    playIfSet(clickSound);
     // The panel also opens from the build stage, before the pause button and the steering are
     // shown; resuming there must not show them. A second open keeps what the first one saw.
     SceneObject* panel = pauseObject.get();
@@ -71,17 +67,17 @@ void LevelManagment::PauseOpen() {
         SceneObject* p = pauseButton.get();
         pausedInPlay_ = !p || p->activeSelf();
     }
-    show(pauseButton, false);
-    show(pauseObject, true);
-    show(controlButtons, false);
+    setShown(pauseButton, false);
+    setShown(pauseObject, true);
+    setShown(controlButtons, false);
     gameTime().setTimeScale(0);
 }
 
-void LevelManagment::Resume() {
-    click(clickSound);
-    if (pausedInPlay_) show(pauseButton, true);
-    show(pauseObject, false);
-    if (pausedInPlay_) show(controlButtons, true);
+void LevelManager::resume() {
+    playIfSet(clickSound);
+    if (pausedInPlay_) setShown(pauseButton, true);
+    setShown(pauseObject, false);
+    if (pausedInPlay_) setShown(controlButtons, true);
     gameTime().setTimeScale(1);
 }
 
@@ -89,14 +85,14 @@ void LevelManagment::Resume() {
 // Every way out sets the time scale back to 1 first, so the transition's wait runs even when the
 // player leaves from the pause panel.
 
-void LevelManagment::RestartScene() {
+void LevelManager::restartScene() {
     if (SceneObject* map = findWithTag("Map"))
-        if (auto* build = map->getComponent<BuildStageScript>()) build->SaveBuild();
+        if (auto* build = map->getComponent<BuildStageScript>()) build->saveBuild();
     gameTime().setTimeScale(1);
     start(LoadLevel(activeSceneBuildIndex()));
 }
 
-void LevelManagment::NextLevel() {
+void LevelManager::nextLevel() {
     gameTime().setTimeScale(1);
     prefs().setInt(prefkeys::kObjectsAmount, 0);
     int next = activeSceneBuildIndex() + 1;
@@ -106,60 +102,51 @@ void LevelManagment::NextLevel() {
     start(LoadLevel(next));
 }
 
-void LevelManagment::ToMenu() { leaveToMenu(kDefaultMenu, "LevelManagment.ToMenu"); }
+void LevelManager::toMenu() { leaveToMenu(kDefaultMenu, "LevelManagment.ToMenu"); }
 
-void LevelManagment::ToMenuByName(const std::string& MenuName) {
+void LevelManager::toMenuByName(const std::string& MenuName) {
     leaveToMenu(MenuName, "LevelManagment.ToMenuByName");
 }
 
-void LevelManagment::leaveToMenu(const std::string& menu, std::string_view caller) {
+void LevelManager::leaveToMenu(const std::string& menu, std::string_view caller) {
     // A name that leads nowhere must leave the level exactly as it was: the build kept, the music
     // playing and the transition open.
     if (!sceneInBuild(menu, caller)) return;
     prefs().setInt(prefkeys::kObjectsAmount, 0);
     gameTime().setTimeScale(1);
-    start(FadeOut());
+    fadeOutLevelMusic();
     start(LoadLevelByName(menu));
 }
 
-Sequence LevelManagment::LoadLevel(int LevelIndex) {
-    click(clickSound);
+Sequence LevelManager::LoadLevel(int LevelIndex) {
+    playIfSet(clickSound);
     if (Animator* a = transition.get()) a->setTrigger("Start");
     co_await seconds(0.75f);
     loadScene(LevelIndex);
 }
 
-Sequence LevelManagment::LoadLevelByName(std::string LevelName) {
-    click(clickSound);
+Sequence LevelManager::LoadLevelByName(std::string LevelName) {
+    playIfSet(clickSound);
     if (Animator* a = transition.get()) a->setTrigger("Start");
     co_await seconds(1.0f);
     loadScene(LevelName);
 }
 
-Sequence LevelManagment::FadeOut() {
+void LevelManager::fadeOutLevelMusic() {
     SceneObject* music = findWithTag("LevelMusic");
-    if (!music) co_return;
-    BuildStageScript::musicFilterBool = false;
-    Ref<SceneObject> musicObj(music);
-    Ref<AudioSource> source(music->getComponent<AudioSource>());
-    while (AudioSource* s = source.get()) {
-        if (s->volume() > 0) {
-            s->setVolume(s->volume() - fadeOutSpeed);
-            co_await seconds(0.1f);
-        } else {
-            break;
-        }
-    }
-    destroy(musicObj.get());
+    if (!music) return;
+    BuildStageScript::musicFilterOpening = false;
+    if (auto* source = music->getComponent<AudioSource>()) start(fadeOutAndRemove(Ref<AudioSource>(source), fadeOutSpeed));
+    else destroy(music);
 }
 
 // ---- doubling -----------------------------------------------------------------------------------
 
-void LevelManagment::DoubleCoins() {
+void LevelManager::doubleCoins() {
     AdsService& service = ads();
     if (!service.isReady()) return;
     service.show(kPlacement);
-    click(clickSound);
+    playIfSet(clickSound);
     SceneObject* player = findWithTag("Player");
     PlayerCollisions* pc = player ? player->getComponent<PlayerCollisions>() : nullptr;
     coins = pc ? pc->levelCoinsWrite : 0;
@@ -175,7 +162,7 @@ void LevelManagment::DoubleCoins() {
     // The panel's "+ N" told what this finish paid; now it has paid twice that.
     if (pc && coins > 0)
         if (Text* t = pc->endLevelCoinsText.get()) t->setText("+ " + std::to_string(2 * coins));
-    setDoubleCoinsButton(x2Button.get(), false);
+    offerDoubleCoins(false);
     trace().log("Ad should play!");
 }
 

@@ -1,0 +1,64 @@
+#include "objects/Cannon.h"
+
+#include <cmath>
+
+#include "objects/AimMath.h"
+#include "objects/Bullet.h"
+#include "objects/CharacterLookup.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/data/GameApi.h"
+#include "platform/data/TypeBuilder.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/render/Animator.h"
+
+namespace gr {
+
+GR_REGISTER_AS(Cannon, "LaserGunScript") {
+    t.field("rotationSpeed", &Cannon::rotationSpeed);
+    t.field<Prefab>("pfBullet", &Cannon::pfBullet);
+    t.field<Ref<AudioSource>>("shootSound", &Cannon::shootSound);
+    t.field<float>("shootDeltaTime", &Cannon::shootDeltaTime);
+    t.field("gunAnimation", &Cannon::gunAnimation);
+    t.field<Ref<SceneObject>>("firePoint", &Cannon::firePoint);
+    t.field("laserParticles", &Cannon::laserParticles);
+    t.field("cannonCollider", &Cannon::cannonCollider);
+    t.field<std::vector<Ref<SceneObject>>>("playerSkins", &Cannon::playerSkins);
+}
+
+namespace {
+constexpr float kCharge = 0.75f;
+constexpr float kRecover = 0.192f;
+// The barrel points along the cannon's own -y: a quarter turn on from the aiming angle.
+constexpr float kBarrelOffsetDeg = 90.0f;
+}  // namespace
+
+void Cannon::aimAt(SceneObject& character) {
+    if (BoxCollider2D* col = cannonCollider.get()) col->setTrigger(true);
+    diff = character.transform().position() - transform().position();
+    aimAngle = std::atan2(diff.y, diff.x);
+    Quat target = Quat::fromEuler(0, 0, aimAngle * aim::kDegPerRad + kBarrelOffsetDeg);
+    transform().setRotation(aim::nlerp(transform().rotation(), target, rotationSpeed * gameTime().deltaTime()));
+}
+
+Sequence Cannon::firingCycle() {
+    shootBool = false;
+    co_await seconds(shootDeltaTime);
+    if (Animator* anim = gunAnimation.get()) anim->setBool("CannonAnimBool", true);
+    co_await seconds(kCharge);
+    Shoot();
+    if (Animator* anim = gunAnimation.get()) anim->setBool("CannonAnimBool", false);
+    co_await seconds(kRecover);
+    setShown(laserParticles, false);
+    shootBool = true;
+}
+
+void Cannon::Shoot() {
+    SceneObject* character = player.get();
+    if (!characterAlive(character)) return;
+    setShown(laserParticles, true);
+    playIfSet(shootSound);
+    // Aimed from the cannon's centre at where the character is now, whatever the barrel's angle.
+    fire<Bullet>(aim::normalizedOrZero(character->transform().position() - transform().position()), "bullet");
+}
+
+}  // namespace gr

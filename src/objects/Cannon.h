@@ -1,0 +1,38 @@
+#pragma once
+// A cannon: turns towards the character and fires bullets at it on a fixed rhythm while the
+// character is in play and alive.
+#include "objects/Gun.h"
+
+namespace gr {
+
+class Animator;
+class BoxCollider2D;
+
+/// On the cannon object (tagged "Gun"; its first child is its explosion object). Owned by that
+/// SceneObject; the engine calls onStart and onPhysicsStep on the game thread. `shootSound` plays
+/// at every shot; the bullet template's root carries Bullet.
+class Cannon : public Gun {
+public:
+    /// Turning rate: rotation blend factor per second.
+    float rotationSpeed = 0;
+    /// Character position minus cannon position, as of the last physics step.
+    Vec3 diff;
+    /// Direction angle of `diff` in radians, as of the last physics step.
+    float aimAngle = 0;
+    /// The cannon's animator ("CannonAnimBool").
+    Ref<Animator> gunAnimation;
+    /// Muzzle effect, active from a shot to the end of its cycle.
+    Ref<SceneObject> laserParticles;
+    /// The cannon's own collider, switched to trigger mode during play.
+    Ref<BoxCollider2D> cannonCollider;
+
+    /// Fires one bullet at the character; called only by the cannon's own firing cycle.
+    void Shoot();
+
+protected:
+    /// Trigger mode for the collider, and a turn towards the character.
+    void aimAt(SceneObject& character) override;
+    Sequence firingCycle() override;
+};
+
+}  // namespace gr
