@@ -249,7 +249,14 @@ bool ClipLibrary::renderQueued(std::chrono::steady_clock::duration budget) {
         any = true;
         Job& job = lane->queue.front();
         Rendered r;
-        if (!job.rendering) job.rendering = begin(dataDir_, job.name, r.error);
+        if (!job.rendering) {
+            job.rendering = begin(dataDir_, job.name, r.error);
+            // Beginning checked the definition as request() does: a scene naming the clip later
+            // need not read it again (a bad one is not noted, and request() reports it then).
+            if (job.rendering)
+                shapes_.try_emplace(job.name, Shape{lane == &music_ ? ClipKind::Music : ClipKind::Sound,
+                                                    job.rendering->frames()});
+        }
         if (job.rendering) {
             if (!job.rendering->stepUntil(deadline)) return true;
             r.clip = job.rendering->clip();

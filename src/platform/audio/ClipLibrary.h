@@ -108,7 +108,7 @@ private:
     std::filesystem::path dataDir_;
     bool workerThreads_;
     std::map<std::string, std::shared_ptr<const AudioClip>> cache_;
-    std::map<std::string, Shape> shapes_;  // of every requested clip, known from its check
+    std::map<std::string, Shape> shapes_;  // of every requested clip (or begun on the game thread), known from its check
     std::map<std::string, std::shared_ptr<const AudioClip>> standIns_;
 
     // Shared with the prefetch worker, guarded by mutex_.
