@@ -23,6 +23,7 @@ GR_REGISTER(LaserGunScript) {
     t.field("laserParticles", &LaserGunScript::laserParticles);
     t.field("cannonCollider", &LaserGunScript::cannonCollider);
     t.field("playerSkins", &LaserGunScript::playerSkins);
+    t.field("burstShake", &LaserGunScript::burstShake);
 }
 
 namespace {
@@ -91,6 +92,8 @@ void LaserGunScript::Shoot() {
     }
     // Aimed from the cannon's centre at where the character is now, whatever the barrel's angle.
     Vec3 direction = aim::normalizedOrZero(character->transform().position() - transform().position());
+    bullet->burstShake = burstShake;
+    bullet->target = player;
     start(bullet->beginShooting());
     bullet->Setup(direction);
 }
