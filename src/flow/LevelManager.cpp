@@ -4,6 +4,7 @@
 #include "flow/CoinTotal.h"
 #include "flow/PrefKeys.h"
 #include "flow/SceneChange.h"
+#include "flow/UsableButton.h"
 #include "platform/ads/AdsService.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/data/GameApi.h"
@@ -48,12 +49,7 @@ void show(const Ref<SceneObject>& o, bool on) {
 }
 }  // namespace
 
-void setDoubleCoinsButton(SceneObject* x2Button, bool usable) {
-    if (!x2Button) return;
-    if (Button* b = x2Button->getComponent<Button>()) b->setEnabled(usable);
-    if (Image* i = x2Button->getComponent<Image>())
-        i->setColor(usable ? Color::white() : Color{0.5f, 0.5f, 0.5f, 1.0f});
-}
+void setDoubleCoinsButton(SceneObject* x2Button, bool usable) { setButtonUsable(x2Button, usable); }
 
 void LevelManager::onStart() {
     AdsService& service = ads();
