@@ -59,8 +59,8 @@ std::optional<buildcode::Counts> stockOf(Engine& engine, const std::string& leve
         error = "\"" + level + "\" is not a level with a build stage";
         return std::nullopt;
     }
-    return buildcode::Counts{bs->startSlopesAm, bs->startJumpersAm, bs->startPortalsAm, bs->startBoostersAm,
-                             bs->startGravsAm};
+    return buildcode::Counts{bs->startSlopes, bs->startJumpers, bs->startPortals, bs->startBoosters,
+                             bs->startGravs};
 }
 
 std::optional<buildcode::Build> buildOfReplay(Engine& engine, const Replay& replay, std::string& error) {

@@ -56,11 +56,11 @@ buildcode::Build BuildStageScript::currentBuild() const {
 }
 
 std::string BuildStageScript::applyBuild(const buildcode::Build& build) {
-    if (!enabled() || secondPortalBool) return "the build can change only in the build stage";
-    const buildcode::Counts stock{startSlopesAm, startJumpersAm, startPortalsAm, startBoostersAm, startGravsAm};
+    if (!enabled() || placingSecondPortal) return "the build can change only in the build stage";
+    const buildcode::Counts stock{startSlopes, startJumpers, startPortals, startBoosters, startGravs};
     std::string why = buildcode::refusal(build, engine().scenes().activeName(), stock);
     if (!why.empty()) return why;
-    EraseBut();
+    eraseBuild();
     for (const buildcode::Piece& p : build.pieces) {
         switch (p.kind) {
             case buildcode::Kind::Slope: restoreSingle(kSlope, p.cell); break;
@@ -74,7 +74,7 @@ std::string BuildStageScript::applyBuild(const buildcode::Build& build) {
     return {};
 }
 
-void BuildStageScript::CopyBuildCode() {
+void BuildStageScript::copyBuildCode() {
     playSound(clickSound);
     std::string error;
     const std::string code = buildcode::encode(currentBuild(), error);
@@ -88,7 +88,7 @@ void BuildStageScript::CopyBuildCode() {
     trace().emit("code", code);
 }
 
-void BuildStageScript::PasteBuildCode() {
+void BuildStageScript::pasteBuildCode() {
     const std::optional<std::string> text = clipboard::text();
     buildcode::Build build;
     std::string why;

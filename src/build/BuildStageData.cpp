@@ -23,40 +23,40 @@ GR_REGISTER(BuildStageScript) {
     t.field("portalsAmount", &B::portalsAmount);
     t.field("boostersAmount", &B::boostersAmount);
     t.field("gravsAmount", &B::gravsAmount);
-    t.field("startSlopesAm", &B::startSlopesAm);
-    t.field("startJumpersAm", &B::startJumpersAm);
-    t.field("startPortalsAm", &B::startPortalsAm);
-    t.field("startBoostersAm", &B::startBoostersAm);
-    t.field("startGravsAm", &B::startGravsAm);
+    t.field("startSlopesAm", &B::startSlopes);
+    t.field("startJumpersAm", &B::startJumpers);
+    t.field("startPortalsAm", &B::startPortals);
+    t.field("startBoostersAm", &B::startBoosters);
+    t.field("startGravsAm", &B::startGravs);
     t.field("portalsZeroOnStart", &B::portalsZeroOnStart);
     // Interface objects.
-    t.field("SlopesTextAm", &B::SlopesTextAm);
-    t.field("JumpersTextAm", &B::JumpersTextAm);
-    t.field("PortalsTextAm", &B::PortalsTextAm);
-    t.field("BoostersTextAm", &B::BoostersTextAm);
-    t.field("GravsTextAm", &B::GravsTextAm);
-    t.field("SlopBut", &B::SlopBut);
-    t.field("JumperBut", &B::JumperBut);
-    t.field("PortalBut", &B::PortalBut);
-    t.field("BoosterBut", &B::BoosterBut);
-    t.field("GravBut", &B::GravBut);
-    t.field("eraserBut", &B::eraserBut);
+    t.field("SlopesTextAm", &B::slopesText);
+    t.field("JumpersTextAm", &B::jumpersText);
+    t.field("PortalsTextAm", &B::portalsText);
+    t.field("BoostersTextAm", &B::boostersText);
+    t.field("GravsTextAm", &B::gravsText);
+    t.field("SlopBut", &B::slopeButton);
+    t.field("JumperBut", &B::jumperButton);
+    t.field("PortalBut", &B::portalButton);
+    t.field("BoosterBut", &B::boosterButton);
+    t.field("GravBut", &B::gravButton);
+    t.field("eraserBut", &B::eraserButton);
     t.field("noMoreObjectsColor", &B::noMoreObjectsColor);
     t.field("slopeImage", &B::slopeImage);
     t.field("jumperImage", &B::jumperImage);
     t.field("portalImage", &B::portalImage);
     t.field("boosterImage", &B::boosterImage);
     t.field("gravImage", &B::gravImage);
-    t.field("inventoryObj", &B::inventoryObj);
-    t.field("invButtonObject", &B::invButtonObject);
-    t.field("invButtonReal", &B::invButtonReal);
+    t.field("inventoryObj", &B::inventory);
+    t.field("invButtonObject", &B::inventoryButton);
+    t.field("invButtonReal", &B::inventoryButtonWidget);
     t.field("startButton", &B::startButton);
-    t.field("BuildStage", &B::BuildStage);
-    t.field("RotateButtons", &B::RotateButtons);
+    t.field("BuildStage", &B::buildInterface);
+    t.field("RotateButtons", &B::playControls);
     t.field("pauseButton", &B::pauseButton);
     t.field("buildStageText", &B::buildStageText);
     t.field("playStageText", &B::playStageText);
-    t.field("boxColInv", &B::boxColInv);
+    t.field("boxColInv", &B::inventoryCollider);
     t.field("collidersToRemove", &B::collidersToRemove);
     t.field("noBuildColliders", &B::noBuildColliders);
     t.field("tilemapCol", &B::tilemapCol);
@@ -70,72 +70,43 @@ GR_REGISTER(BuildStageScript) {
     t.field("removeSound", &B::removeSound);
     t.field("removePressSeconds", &B::removePressSeconds);
     // Placing.
-    t.field("BuildObjects", &B::BuildObjects);
+    t.field("BuildObjects", &B::buildTemplates);
     t.field("buildObjectsParent", &B::buildObjectsParent);
     t.field("buildObjectsParentObject", &B::buildObjectsParentObject);
     t.field("portalsParent", &B::portalsParent);
-    // State the controller keeps; settable so that tools and tests can start from any state.
-    t.field("gameMusic", &B::gameMusic);
-    t.field("musicFilter", &B::musicFilter);
-    t.field("lightWallsParent", &B::lightWallsParent);
-    t.field("playerBS", &B::playerBS);
-    t.field("SlopeBool", &B::SlopeBool);
-    t.field("JumperBool", &B::JumperBool);
-    t.field("PortalBool", &B::PortalBool);
-    t.field("BoosterBool", &B::BoosterBool);
-    t.field("GravBool", &B::GravBool);
-    t.field("anyBuildObjectBool", &B::anyBuildObjectBool);
-    t.field("tapCounter", &B::tapCounter);
-    t.field("mapTouch", &B::mapTouch);
-    t.field("secondPortalBool", &B::secondPortalBool);
-    t.field("eraserBool", &B::eraserBool);
-    t.field("portalsParentObject", &B::portalsParentObject);
-    t.field("instSlop", &B::instSlop);
-    t.field("instJumper", &B::instJumper);
-    t.field("instBooster", &B::instBooster);
-    t.field("instGrav", &B::instGrav);
-    t.field("instPortal", &B::instPortal);
-    t.field("instPortalSec", &B::instPortalSec);
-    t.field("builderCheck", &B::builderCheck);
-    t.field("CheckCounter", &B::CheckCounter);
-    t.field("i", &B::i);
-    t.field("roundPosX", &B::roundPosX);
-    t.field("roundPosY", &B::roundPosY);
-    t.field("successPortalBuild", &B::successPortalBuild);
-    t.field("portalsDestroyed", &B::portalsDestroyed);
     // Button operations, and the save the level manager calls.
-    t.op("OpenInventory", &B::OpenInventory);
-    t.op("closeInv", &B::closeInv);
-    t.op("StartLevelButton", &B::StartLevelButton);
-    t.op("SlopeFunc", &B::SlopeFunc);
-    t.op("JumperFunc", &B::JumperFunc);
-    t.op("PortalFunc", &B::PortalFunc);
-    t.op("BoosterFunc", &B::BoosterFunc);
-    t.op("GravityFunc", &B::GravityFunc);
-    t.op("EraseBut", &B::EraseBut);
-    t.op("UndoLast", &B::UndoLast);
-    t.op("SaveBuild", &B::SaveBuild);
+    t.op("OpenInventory", &B::openInventory);
+    t.op("closeInv", &B::closeInventory);
+    t.op("StartLevelButton", &B::startPlay);
+    t.op("SlopeFunc", &B::chooseSlope);
+    t.op("JumperFunc", &B::chooseJumper);
+    t.op("PortalFunc", &B::choosePortal);
+    t.op("BoosterFunc", &B::chooseBooster);
+    t.op("GravityFunc", &B::chooseGravityPlatform);
+    t.op("EraseBut", &B::eraseBuild);
+    t.op("UndoLast", &B::undoLast);
+    t.op("SaveBuild", &B::saveBuild);
     // Share codes.
     t.field("buildCodeText", &B::buildCodeText);
-    t.op("CopyBuildCode", &B::CopyBuildCode);
-    t.op("PasteBuildCode", &B::PasteBuildCode);
+    t.op("CopyBuildCode", &B::copyBuildCode);
+    t.op("PasteBuildCode", &B::pasteBuildCode);
 }
 
 void BuildStageScript::reportMissingData() const {
     std::vector<std::pair<const char*, bool>> required = {
-        {"SlopesTextAm", bool(SlopesTextAm)},   {"JumpersTextAm", bool(JumpersTextAm)},
-        {"PortalsTextAm", bool(PortalsTextAm)}, {"BoostersTextAm", bool(BoostersTextAm)},
-        {"GravsTextAm", bool(GravsTextAm)},     {"SlopBut", bool(SlopBut)},
-        {"JumperBut", bool(JumperBut)},         {"PortalBut", bool(PortalBut)},
-        {"BoosterBut", bool(BoosterBut)},       {"GravBut", bool(GravBut)},
-        {"eraserBut", bool(eraserBut)},         {"slopeImage", bool(slopeImage)},
+        {"SlopesTextAm", bool(slopesText)},   {"JumpersTextAm", bool(jumpersText)},
+        {"PortalsTextAm", bool(portalsText)}, {"BoostersTextAm", bool(boostersText)},
+        {"GravsTextAm", bool(gravsText)},     {"SlopBut", bool(slopeButton)},
+        {"JumperBut", bool(jumperButton)},         {"PortalBut", bool(portalButton)},
+        {"BoosterBut", bool(boosterButton)},       {"GravBut", bool(gravButton)},
+        {"eraserBut", bool(eraserButton)},         {"slopeImage", bool(slopeImage)},
         {"jumperImage", bool(jumperImage)},     {"portalImage", bool(portalImage)},
         {"boosterImage", bool(boosterImage)},   {"gravImage", bool(gravImage)},
-        {"inventoryObj", bool(inventoryObj)},   {"invButtonObject", bool(invButtonObject)},
-        {"invButtonReal", bool(invButtonReal)}, {"startButton", bool(startButton)},
-        {"BuildStage", bool(BuildStage)},       {"RotateButtons", bool(RotateButtons)},
+        {"inventoryObj", bool(inventory)},   {"invButtonObject", bool(inventoryButton)},
+        {"invButtonReal", bool(inventoryButtonWidget)}, {"startButton", bool(startButton)},
+        {"BuildStage", bool(buildInterface)},       {"RotateButtons", bool(playControls)},
         {"pauseButton", bool(pauseButton)},     {"buildStageText", bool(buildStageText)},
-        {"playStageText", bool(playStageText)}, {"boxColInv", bool(boxColInv)},
+        {"playStageText", bool(playStageText)}, {"boxColInv", bool(inventoryCollider)},
         {"collidersToRemove", bool(collidersToRemove)}, {"noBuildColliders", bool(noBuildColliders)},
         {"tilemapCol", bool(tilemapCol)},       {"portalNotAllowedZones", bool(portalNotAllowedZones)},
         {"portalGrid", bool(portalGrid)},       {"gridBuild", bool(gridBuild)},
@@ -147,12 +118,12 @@ void BuildStageScript::reportMissingData() const {
     const std::string where = "scene '" + activeSceneName() + "': object '" + object().name + "': BuildStageScript: ";
     for (auto& [name, set] : required)
         if (!set) trace().error(where + "field '" + name + "' is not set");
-    if (BuildObjects.size() != 6) {
+    if (buildTemplates.size() != 6) {
         trace().error(where + "field 'BuildObjects' needs 6 templates (slope, jumper, portal 1, portal 2, booster, "
-                              "gravity platform), has " + std::to_string(BuildObjects.size()));
+                              "gravity platform), has " + std::to_string(buildTemplates.size()));
     } else {
-        for (size_t k = 0; k < BuildObjects.size(); ++k)
-            if (!BuildObjects[k]) trace().error(where + "field 'BuildObjects' element " + std::to_string(k) + " is not set");
+        for (size_t k = 0; k < buildTemplates.size(); ++k)
+            if (!buildTemplates[k]) trace().error(where + "field 'BuildObjects' element " + std::to_string(k) + " is not set");
     }
     if (playerSkins.empty()) trace().error(where + "field 'playerSkins' is empty");
     if (!gameMusic) trace().error(where + "no object tagged \"LevelMusic\"");

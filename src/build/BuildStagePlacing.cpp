@@ -9,8 +9,8 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 
-#if __has_include("objects/SpeedBoosterScr.h")
-#include "objects/SpeedBoosterScr.h"
+#if __has_include("objects/SpeedBooster.h")
+#include "objects/SpeedBooster.h"
 #define GRIDRUN_HAVE_BOOSTER_HEADER 1
 #endif
 
@@ -20,7 +20,7 @@ using buildgrid::cellCentre;
 using buildgrid::kBuildZ;
 
 namespace {
-// Positions in BuildObjects.
+// Positions in buildTemplates.
 constexpr int kSlope = 0, kJumper = 1, kPortal1 = 2, kPortal2 = 3, kBooster = 4, kGrav = 5;
 
 void setButtonEnabled(const Ref<Button>& b, bool on) {
@@ -33,11 +33,11 @@ void setColliderEnabled(const Ref<Collider2D>& c, bool on) {
 
 // ---------------------------------------------------------------- choosing a kind
 
-void BuildStageScript::SlopeFunc() { chooseKind(slopesAmount, &BuildStageScript::SlopeBool, SlopBut, false); }
-void BuildStageScript::JumperFunc() { chooseKind(jumpersAmount, &BuildStageScript::JumperBool, JumperBut, false); }
-void BuildStageScript::PortalFunc() { chooseKind(portalsAmount, &BuildStageScript::PortalBool, PortalBut, true); }
-void BuildStageScript::BoosterFunc() { chooseKind(boostersAmount, &BuildStageScript::BoosterBool, BoosterBut, false); }
-void BuildStageScript::GravityFunc() { chooseKind(gravsAmount, &BuildStageScript::GravBool, GravBut, false); }
+void BuildStageScript::chooseSlope() { chooseKind(slopesAmount, &BuildStageScript::slopeChosen, slopeButton, false); }
+void BuildStageScript::chooseJumper() { chooseKind(jumpersAmount, &BuildStageScript::jumperChosen, jumperButton, false); }
+void BuildStageScript::choosePortal() { chooseKind(portalsAmount, &BuildStageScript::portalChosen, portalButton, true); }
+void BuildStageScript::chooseBooster() { chooseKind(boostersAmount, &BuildStageScript::boosterChosen, boosterButton, false); }
+void BuildStageScript::chooseGravityPlatform() { chooseKind(gravsAmount, &BuildStageScript::gravChosen, gravButton, false); }
 
 void BuildStageScript::chooseKind(int count, bool BuildStageScript::*flag, const Ref<SceneObject>& button,
                                   bool portal) {
@@ -49,21 +49,21 @@ void BuildStageScript::chooseKind(int count, bool BuildStageScript::*flag, const
         setShown(portalNotAllowedZones, false);
         setShown(portalGrid, false);
     }
-    eraserBool = false;
-    SlopeBool = JumperBool = PortalBool = BoosterBool = GravBool = false;
+    erasing = false;
+    slopeChosen = jumperChosen = portalChosen = boosterChosen = gravChosen = false;
     this->*flag = true;
-    for (auto* other : {&SlopBut, &JumperBut, &PortalBut, &BoosterBut, &GravBut, &eraserBut})
+    for (auto* other : {&slopeButton, &jumperButton, &portalButton, &boosterButton, &gravButton, &eraserButton})
         if (other != &button) tintSprite(*other, Color::white());
     tintSprite(button, Color::green());
-    anyBuildObjectBool = true;
+    anyKindChosen = true;
 }
 
 // ---------------------------------------------------------------- the placing step
 
-void BuildStageScript::PlaceObjects() {
+void BuildStageScript::placeObjects() {
     const bool pressed = input().pointerPressed();
     const bool placing = tapCounter == 1;
-    const size_t listedBefore = builderCheck.size();
+    const size_t listedBefore = occupiedCells.size();
     const Vec3 pressedAt = pressed ? pointerWorldPoint() : Vec3{};
     // A press the player could not have made on the grid they see (a replay's point far outside
     // the level) is answered as a press on the map: nothing is placed there.
@@ -71,25 +71,25 @@ void BuildStageScript::PlaceObjects() {
     if (pressed && !mapTouch && !offGrid) {
         if (tapCounter != 1) {
             startPlacingMode();
-        } else if (SlopeBool) {
-            placeSingle(kSlope, slopesAmount, &BuildStageScript::SlopeBool, SlopBut, SlopesTextAm, slopeImage, instSlop);
-        } else if (JumperBool) {
-            placeSingle(kJumper, jumpersAmount, &BuildStageScript::JumperBool, JumperBut, JumpersTextAm, jumperImage,
-                        instJumper);
-        } else if (BoosterBool) {
-            placeSingle(kBooster, boostersAmount, &BuildStageScript::BoosterBool, BoosterBut, BoostersTextAm,
-                        boosterImage, instBooster);
-        } else if (GravBool) {
-            placeSingle(kGrav, gravsAmount, &BuildStageScript::GravBool, GravBut, GravsTextAm, gravImage, instGrav);
-        } else if (PortalBool) {
-            if (!secondPortalBool) placeFirstPortal();
+        } else if (slopeChosen) {
+            placeSingle(kSlope, slopesAmount, &BuildStageScript::slopeChosen, slopeButton, slopesText, slopeImage, placedSlope);
+        } else if (jumperChosen) {
+            placeSingle(kJumper, jumpersAmount, &BuildStageScript::jumperChosen, jumperButton, jumpersText, jumperImage,
+                        placedJumper);
+        } else if (boosterChosen) {
+            placeSingle(kBooster, boostersAmount, &BuildStageScript::boosterChosen, boosterButton, boostersText,
+                        boosterImage, placedBooster);
+        } else if (gravChosen) {
+            placeSingle(kGrav, gravsAmount, &BuildStageScript::gravChosen, gravButton, gravsText, gravImage, placedGrav);
+        } else if (portalChosen) {
+            if (!placingSecondPortal) placeFirstPortal();
             else placeSecondPortal();
         }
     }
     if (pressed && (mapTouch || offGrid) && tapCounter == 1) start(redBuild());
     // The finger covers the cell it pressed: the marker shows afterwards what became of it.
     if (pressed && placing && !offGrid) {
-        const bool listed = builderCheck.size() > listedBefore;
+        const bool listed = occupiedCells.size() > listedBefore;
         const Vec3 cell{cellCentre(pressedAt.x), cellCentre(pressedAt.y), kBuildZ};
         noteFeedback(listed ? CellFeedback::Outcome::Placed : CellFeedback::Outcome::Refused, cell);
     }
@@ -97,11 +97,11 @@ void BuildStageScript::PlaceObjects() {
 
 void BuildStageScript::startPlacingMode() {
     playSound(clickSound);
-    if (SlopeBool) setShown(slopeImage, true);
-    if (JumperBool) setShown(jumperImage, true);
-    if (BoosterBool) setShown(boosterImage, true);
-    if (GravBool) setShown(gravImage, true);
-    if (PortalBool) {
+    if (slopeChosen) setShown(slopeImage, true);
+    if (jumperChosen) setShown(jumperImage, true);
+    if (boosterChosen) setShown(boosterImage, true);
+    if (gravChosen) setShown(gravImage, true);
+    if (portalChosen) {
         setShown(portalImage, true);
         setShown(portalGrid, true);
         setShown(portalNotAllowedZones, true);
@@ -112,9 +112,9 @@ void BuildStageScript::startPlacingMode() {
     setShown(noBuildColliders, true);
     setShown(collidersToRemove, false);
     setColliderEnabled(tilemapCol, true);
-    setShown(inventoryObj, false);
+    setShown(inventory, false);
     setShown(startButton, false);
-    setShown(invButtonObject, true);
+    setShown(inventoryButton, true);
     tapCounter = 1;
 }
 
@@ -136,17 +136,16 @@ void BuildStageScript::placeSingle(int templateIndex, int& count, bool BuildStag
         const Vec3 cell{roundPosX, roundPosY, kBuildZ};
         obj->transform().setPosition(cell);
 
-        builderCheck.push_back(cell);
+        occupiedCells.push_back(cell);
         bool kept = true;
         if (occupiedAt(cell) >= 0) {
             count += 1;
             destroy(obj);
-            builderCheck.pop_back();
-            CheckCounter -= 1;
+            occupiedCells.pop_back();
+            occupiedCount -= 1;
             kept = false;
         }
-        i = 0;
-        CheckCounter += 1;
+        occupiedCount += 1;
 
         tintSprite(button, Color::white());
         if (kept) setSortingOrder(obj, 0);
@@ -157,7 +156,7 @@ void BuildStageScript::placeSingle(int templateIndex, int& count, bool BuildStag
     setShown(indicator, false);
     setShown(collidersToRemove, true);
     setShown(startButton, true);
-    anyBuildObjectBool = false;
+    anyKindChosen = false;
     setShown(gridBuild, false);
     this->*flag = false;
 }
@@ -168,7 +167,7 @@ void BuildStageScript::placeFirstPortal() {
     successPortalBuild = true;
     playSound(clickSound);
     SceneObject* portal = createBuildObject(kPortal1, pointerWorldPoint());
-    instPortal = portal;
+    placedPortal = portal;
     SceneObject* pair = portalsParent ? instantiate(portalsParent, Vec3{}, Quat{}) : nullptr;
     portalsParentObject = pair;
 
@@ -184,12 +183,11 @@ void BuildStageScript::placeFirstPortal() {
             destroy(portal);
             destroy(pair);
             portalsDestroyed = true;
-            builderCheck.pop_back();
+            occupiedCells.pop_back();
             listed = false;
             successPortalBuild = false;
         }
-        i = 0;
-        CheckCounter = static_cast<int>(builderCheck.size());
+        occupiedCount = static_cast<int>(occupiedCells.size());
 
         // No first portal in the top-left corner of the map.
         if (roundPosX <= -6.5f && roundPosY >= 2.5f) {
@@ -197,21 +195,21 @@ void BuildStageScript::placeFirstPortal() {
             destroy(portal);
             destroy(pair);
             if (listed) {
-                builderCheck.pop_back();
-                CheckCounter = static_cast<int>(builderCheck.size());
+                occupiedCells.pop_back();
+                occupiedCount = static_cast<int>(occupiedCells.size());
             }
         }
     }
 
-    tintSprite(PortalBut, Color::white());
+    tintSprite(portalButton, Color::white());
     if (successPortalBuild) setSortingOrder(portal, 0);
 
     if (successPortalBuild) {
         // The inventory button would end the pair half-built.
-        setButtonEnabled(invButtonReal, false);
-        secondPortalBool = true;
+        setButtonEnabled(inventoryButtonWidget, false);
+        placingSecondPortal = true;
     } else {
-        setButtonEnabled(invButtonReal, true);
+        setButtonEnabled(inventoryButtonWidget, true);
         endPortalPlacing();
         portalsDestroyed = true;
     }
@@ -225,7 +223,7 @@ Vec3 BuildStageScript::seatPortal(SceneObject* portal, SceneObject* pair) {
     roundPosX = cellCentre(at.x);
     const Vec3 cell{roundPosX, roundPosY, kBuildZ};
     portal->transform().setPosition(cell);
-    builderCheck.push_back(cell);
+    occupiedCells.push_back(cell);
     return cell;
 }
 
@@ -234,40 +232,39 @@ void BuildStageScript::placeSecondPortal() {
     playSound(clickSound);
     portalsDestroyed = false;
     SceneObject* portal = createBuildObject(kPortal2, pointerWorldPoint());
-    instPortalSec = portal;
+    placedSecondPortal = portal;
     SceneObject* pair = portalsParentObject.get();
 
     if (!portal || !pair) {
         // Broken level data: the half-built pair goes, as if the second portal had been refused.
         destroy(portal);
         destroy(pair);
-        if (CheckCounter > 0 && static_cast<int>(builderCheck.size()) == CheckCounter) {
-            builderCheck.pop_back();
-            CheckCounter -= 1;
+        if (occupiedCount > 0 && static_cast<int>(occupiedCells.size()) == occupiedCount) {
+            occupiedCells.pop_back();
+            occupiedCount -= 1;
         }
         portalsDestroyed = true;
     } else {
         const Vec3 cell = seatPortal(portal, pair);
         if (occupiedAt(cell) >= 0) {
             destroy(pair);  // with both portals
-            builderCheck.erase(builderCheck.begin() + (CheckCounter - 1));  // the first portal's entry
-            CheckCounter -= 1;
+            occupiedCells.erase(occupiedCells.begin() + (occupiedCount - 1));  // the first portal's entry
+            occupiedCount -= 1;
             portalsDestroyed = true;
         }
-        i = 0;
-        CheckCounter += 1;
+        occupiedCount += 1;
 
-        tintSprite(PortalBut, Color::white());
+        tintSprite(portalButton, Color::white());
         if (!portalsDestroyed) setSortingOrder(portal, 0);
         if (portalsDestroyed) {
-            builderCheck.pop_back();  // the second portal's entry
-            CheckCounter -= 1;
+            occupiedCells.pop_back();  // the second portal's entry
+            occupiedCount -= 1;
         }
     }
 
-    setButtonEnabled(invButtonReal, true);
+    setButtonEnabled(inventoryButtonWidget, true);
     if (!portalsDestroyed) portalsAmount -= 1;
-    writeCount(PortalsTextAm, portalsAmount);
+    writeCount(portalsText, portalsAmount);
     endPortalPlacing();
 }
 
@@ -279,61 +276,61 @@ void BuildStageScript::endPortalPlacing() {
     setShown(portalGrid, false);
     setShown(portalNotAllowedZones, false);
     setShown(gridBuild, false);
-    anyBuildObjectBool = false;
-    PortalBool = false;
-    secondPortalBool = false;
+    anyKindChosen = false;
+    portalChosen = false;
+    placingSecondPortal = false;
 }
 
 // ---------------------------------------------------------------- the erase
 
-void BuildStageScript::EraseBut() {
+void BuildStageScript::eraseBuild() {
     playSound(clickSound);
     if (portalsAmount == 0 && !portalsZeroOnStart) {
         // The pair stands: two entries in the list, but one child of the parent.
         destroy(portalsParentObject.get());
-        CheckCounter -= 1;
+        occupiedCount -= 1;
     }
     // Destruction waits for the end of the frame, so the indexes stay valid while walking back.
     SceneObject* parent = buildObjectsParentObject.get();
-    while (CheckCounter > 0) {
-        CheckCounter -= 1;
-        if (parent) destroy(parent->child(CheckCounter));
+    while (occupiedCount > 0) {
+        occupiedCount -= 1;
+        if (parent) destroy(parent->child(occupiedCount));
     }
-    builderCheck.clear();
-    CheckCounter = 0;
+    occupiedCells.clear();
+    occupiedCount = 0;
 
-    slopesAmount = startSlopesAm;
-    jumpersAmount = startJumpersAm;
-    portalsAmount = startPortalsAm;
-    boostersAmount = startBoostersAm;
-    gravsAmount = startGravsAm;
+    slopesAmount = startSlopes;
+    jumpersAmount = startJumpers;
+    portalsAmount = startPortals;
+    boostersAmount = startBoosters;
+    gravsAmount = startGravs;
 
-    for (auto* button : {&GravBut, &SlopBut, &PortalBut, &JumperBut, &BoosterBut}) tintSprite(*button, Color::white());
-    writeCount(PortalsTextAm, portalsAmount);
-    writeCount(SlopesTextAm, slopesAmount);
-    writeCount(JumpersTextAm, jumpersAmount);
-    writeCount(BoostersTextAm, boostersAmount);
-    writeCount(GravsTextAm, gravsAmount);
+    for (auto* button : {&gravButton, &slopeButton, &portalButton, &jumperButton, &boosterButton}) tintSprite(*button, Color::white());
+    writeCount(portalsText, portalsAmount);
+    writeCount(slopesText, slopesAmount);
+    writeCount(jumpersText, jumpersAmount);
+    writeCount(boostersText, boostersAmount);
+    writeCount(gravsText, gravsAmount);
 }
 
 // ---------------------------------------------------------------- helpers
 
 int BuildStageScript::occupiedAt(Vec3 cell) const {
-    const int end = std::min(CheckCounter, static_cast<int>(builderCheck.size()));
-    for (int k = std::max(i, 0); k < end; ++k)
-        if (buildgrid::sameCell(builderCheck[k], cell)) return k;
+    const int end = std::min(occupiedCount, static_cast<int>(occupiedCells.size()));
+    for (int k = 0; k < end; ++k)
+        if (buildgrid::sameCell(occupiedCells[k], cell)) return k;
     return -1;
 }
 
 SceneObject* BuildStageScript::createBuildObject(int templateIndex, Vec3 at) {
-    if (templateIndex < 0 || templateIndex >= static_cast<int>(BuildObjects.size())) return nullptr;
-    const Prefab& p = BuildObjects[templateIndex];
+    if (templateIndex < 0 || templateIndex >= static_cast<int>(buildTemplates.size())) return nullptr;
+    const Prefab& p = buildTemplates[templateIndex];
     SceneObject* obj = p ? instantiate(p, at, Quat{}) : nullptr;
 #ifdef GRIDRUN_HAVE_BOOSTER_HEADER
     // A template cannot name the level's characters (the unchosen five are gone before anything is
     // placed), so a booster that came without them gets the controller's list before its first frame.
     if (obj && templateIndex == kBooster)
-        for (SpeedBoosterScr* booster : obj->getComponentsInChildren<SpeedBoosterScr>(true))
+        for (SpeedBooster* booster : obj->getComponentsInChildren<SpeedBooster>(true))
             if (booster->playerSkins.empty()) booster->playerSkins = playerSkins;
 #endif
     return obj;

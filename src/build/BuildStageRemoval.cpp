@@ -23,9 +23,9 @@ bool isSingleKind(const std::string& tag) {
 }
 }  // namespace
 
-void BuildStageScript::UndoLast() {
+void BuildStageScript::undoLast() {
     // Half a pair is not a placed object yet; the inventory (and its undo) is closed meanwhile.
-    if (secondPortalBool) return;
+    if (placingSecondPortal) return;
     SceneObject* parent = buildObjectsParent.get();
     SceneObject* last = nullptr;
     if (parent)
@@ -60,15 +60,15 @@ bool BuildStageScript::removePlaced(SceneObject& placed) {
     if (!parent || placed.parent() != parent || placed.destroying()) return false;
 
     int* count = &portalsAmount;
-    const Ref<Text>* counter = &PortalsTextAm;
-    const Ref<SceneObject>* button = &PortalBut;
+    const Ref<Text>* counter = &portalsText;
+    const Ref<SceneObject>* button = &portalButton;
     std::vector<Vec3> cells;
     const std::string& tag = placed.tag;
     if (isSingleKind(tag)) {
-        if (tag == "Slope") count = &slopesAmount, counter = &SlopesTextAm, button = &SlopBut;
-        else if (tag == "Jumper") count = &jumpersAmount, counter = &JumpersTextAm, button = &JumperBut;
-        else if (tag == "Booster") count = &boostersAmount, counter = &BoostersTextAm, button = &BoosterBut;
-        else count = &gravsAmount, counter = &GravsTextAm, button = &GravBut;
+        if (tag == "Slope") count = &slopesAmount, counter = &slopesText, button = &slopeButton;
+        else if (tag == "Jumper") count = &jumpersAmount, counter = &jumpersText, button = &jumperButton;
+        else if (tag == "Booster") count = &boostersAmount, counter = &boostersText, button = &boosterButton;
+        else count = &gravsAmount, counter = &gravsText, button = &gravButton;
         cells.push_back(placed.transform().position());
     } else {
         for (SceneObject* portal : placed.children()) cells.push_back(portal->transform().position());
@@ -76,13 +76,12 @@ bool BuildStageScript::removePlaced(SceneObject& placed) {
     }
 
     for (const Vec3& cell : cells)
-        for (size_t k = 0; k < builderCheck.size(); ++k)
-            if (buildgrid::sameCell(builderCheck[k], cell)) {
-                builderCheck.erase(builderCheck.begin() + static_cast<long>(k));
+        for (size_t k = 0; k < occupiedCells.size(); ++k)
+            if (buildgrid::sameCell(occupiedCells[k], cell)) {
+                occupiedCells.erase(occupiedCells.begin() + static_cast<long>(k));
                 break;
             }
-    CheckCounter = static_cast<int>(builderCheck.size());
-    i = 0;
+    occupiedCount = static_cast<int>(occupiedCells.size());
 
     // Out of the build at once: the erase and the save walk the build parent's children by index
     // within the same frame.
@@ -103,13 +102,13 @@ void BuildStageScript::watchLongPress() {
         // mode), on the level rather than on a button or panel, and not while paused.
         bool overUi = false;
         if (UiSystem* ui = engine().findSystem<UiSystem>()) overUi = ui->pressOverUi();
-        longPressArmed_ = !anyBuildObjectBool && !secondPortalBool && !overUi && gameTime().timeScale() > 0;
+        longPressArmed_ = !anyKindChosen && !placingSecondPortal && !overUi && gameTime().timeScale() > 0;
         longPressStart_ = gameTime().time();
         longPressCell_ = cellOf(pointerWorldPoint());
         return;
     }
     if (!longPressArmed_) return;
-    if (!in.pointerHeld() || anyBuildObjectBool || !buildgrid::sameCell(cellOf(pointerWorldPoint()), longPressCell_)) {
+    if (!in.pointerHeld() || anyKindChosen || !buildgrid::sameCell(cellOf(pointerWorldPoint()), longPressCell_)) {
         longPressArmed_ = false;  // lifted, moved off the cell, or a kind was chosen meanwhile
         return;
     }
@@ -124,9 +123,9 @@ void BuildStageScript::watchLongPress() {
 
 bool BuildStageScript::wouldRefuse(Vec3 point) const {
     const Vec3 cell = cellOf(point);
-    for (const Vec3& taken : builderCheck)
+    for (const Vec3& taken : occupiedCells)
         if (buildgrid::sameCell(taken, cell)) return true;
-    if (PortalBool && !secondPortalBool && cell.x <= -6.5f && cell.y >= 2.5f) return true;
+    if (portalChosen && !placingSecondPortal && cell.x <= -6.5f && cell.y >= 2.5f) return true;
     // A press on the map itself, or on a collider that passes its presses to the map, is refused.
     std::vector<Collider2D*> hits;
     const Vec2 p{point.x, point.y};

@@ -19,7 +19,7 @@ constexpr int kSlope = 0, kJumper = 1, kPortal1 = 2, kPortal2 = 3, kBooster = 4,
 bool finite(float a, float b) { return std::isfinite(a) && std::isfinite(b); }
 }  // namespace
 
-void BuildStageScript::SaveBuild() {
+void BuildStageScript::saveBuild() {
     Prefs& store = prefs();
     SceneObject* parent = buildObjectsParent.get();
     const int n = parent ? parent->childCount() : 0;
@@ -57,14 +57,14 @@ void BuildStageScript::SaveBuild() {
     store.setInt(prefkeys::kObjectsAmount, n);
 }
 
-void BuildStageScript::LoadBuild() {
+void BuildStageScript::loadBuild() {
     Prefs& store = prefs();
     const int n = store.getInt(prefkeys::kObjectsAmount);
     // Every entry of a save made in this level took one item of its stock, so a save can never hold
     // more entries than the level's whole stock. A larger number is damage; reading on would only
     // spend time on keys that cannot be sound.
-    const int stock = std::max(0, startSlopesAm) + std::max(0, startJumpersAm) + std::max(0, startPortalsAm) +
-                      std::max(0, startBoostersAm) + std::max(0, startGravsAm);
+    const int stock = std::max(0, startSlopes) + std::max(0, startJumpers) + std::max(0, startPortals) +
+                      std::max(0, startBoosters) + std::max(0, startGravs);
     const int entries = std::min(n, stock);
 
     for (int k = 0; k < entries; ++k) {
@@ -120,9 +120,9 @@ bool BuildStageScript::restorePair(Vec2 first, Vec2 second) {
 }
 
 void BuildStageScript::adoptRestored(SceneObject* obj, SceneObject* parent) {
-    builderCheck.push_back(obj->transform().position());
+    occupiedCells.push_back(obj->transform().position());
     setSortingOrder(obj, 0);
-    CheckCounter += 1;
+    occupiedCount += 1;
     obj->setParent(parent);
 }
 

@@ -18,7 +18,7 @@
 namespace gr {
 using namespace buildstage;
 
-bool BuildStageScript::musicFilterBool = false;
+bool BuildStageScript::musicFilterOpening = false;
 
 namespace {
 constexpr float kBuildCutoffHz = 1200.0f;
@@ -50,14 +50,14 @@ void BuildStageScript::onCreated() {
 void BuildStageScript::onStart() {
     // A level left during the 2 s switch (a restart from the pause panel) never reached the end of
     // that switch, so the shared flag may still be set: every build stage starts with it clear.
-    musicFilterBool = false;
+    musicFilterOpening = false;
     reportMissingData();
 
     lightWallsParent = findObject("LightWalls");
     if (portalsAmount == 0) portalsZeroOnStart = true;
 
     const int skin = prefs().getInt(prefkeys::kSkin);
-    playerBS = characterOfSkin(skin);
+    character = characterOfSkin(skin);
 
     gameTime().setTimeScale(1);
 
@@ -69,28 +69,28 @@ void BuildStageScript::onStart() {
 
     start(buildStageStart());
     writeCounters();
-    setShown(RotateButtons, false);
-    setShown(playerBS, false);
+    setShown(playControls, false);
+    setShown(character, false);
 
-    startSlopesAm = slopesAmount;
-    startJumpersAm = jumpersAmount;
-    startPortalsAm = portalsAmount;
-    startBoostersAm = boostersAmount;
-    startGravsAm = gravsAmount;
+    startSlopes = slopesAmount;
+    startJumpers = jumpersAmount;
+    startPortals = portalsAmount;
+    startBoosters = boostersAmount;
+    startGravs = gravsAmount;
 
-    if (prefs().getInt(prefkeys::kObjectsAmount) != 0) LoadBuild();
+    if (prefs().getInt(prefkeys::kObjectsAmount) != 0) loadBuild();
 }
 
 void BuildStageScript::onUpdate() {
     // Noted before placing, which may start the placing mode with this very press.
     watchLongPress();
     // While the pause panel is open its buttons take the presses, not the grid.
-    if (anyBuildObjectBool && gameTime().timeScale() > 0) PlaceObjects();
-    ZeroAmount();
+    if (anyKindChosen && gameTime().timeScale() > 0) placeObjects();
+    tintEmptyKinds();
 }
 
 void BuildStageScript::onPhysicsStep() {
-    if (!musicFilterBool) return;
+    if (!musicFilterOpening) return;
     LowPassFilter* f = musicFilter.get();
     if (!f) return;
     const float old = f->cutoffFrequency();
@@ -101,12 +101,12 @@ void BuildStageScript::onPhysicsStep() {
 void BuildStageScript::onPointerDown() { mapTouch = true; }
 void BuildStageScript::onPointerUp() { mapTouch = false; }
 
-void BuildStageScript::ZeroAmount() {
-    if (slopesAmount == 0) tintSprite(SlopBut, noMoreObjectsColor);
-    if (jumpersAmount == 0) tintSprite(JumperBut, noMoreObjectsColor);
-    if (portalsAmount == 0) tintSprite(PortalBut, noMoreObjectsColor);
-    if (boostersAmount == 0) tintSprite(BoosterBut, noMoreObjectsColor);
-    if (gravsAmount == 0) tintSprite(GravBut, noMoreObjectsColor);
+void BuildStageScript::tintEmptyKinds() {
+    if (slopesAmount == 0) tintSprite(slopeButton, noMoreObjectsColor);
+    if (jumpersAmount == 0) tintSprite(jumperButton, noMoreObjectsColor);
+    if (portalsAmount == 0) tintSprite(portalButton, noMoreObjectsColor);
+    if (boostersAmount == 0) tintSprite(boosterButton, noMoreObjectsColor);
+    if (gravsAmount == 0) tintSprite(gravButton, noMoreObjectsColor);
 }
 
 // ---------------------------------------------------------------- light walls
@@ -122,8 +122,8 @@ void BuildStageScript::setGlassColliders(bool on) {
 
 // ---------------------------------------------------------------- inventory
 
-void BuildStageScript::OpenInventory() {
-    if (secondPortalBool) return;
+void BuildStageScript::openInventory() {
+    if (placingSecondPortal) return;
     if (lightWallsParent) disableGlassColliders();
     playSound(clickSound);
     for (auto* indicator : {&gravImage, &slopeImage, &portalImage, &jumperImage, &boosterImage})
@@ -133,26 +133,26 @@ void BuildStageScript::OpenInventory() {
     setShown(portalNotAllowedZones, false);
     setShown(collidersToRemove, true);
     setShown(startButton, true);
-    setShown(inventoryObj, true);
-    setShown(invButtonObject, false);
+    setShown(inventory, true);
+    setShown(inventoryButton, false);
     tapCounter = 0;
 }
 
-void BuildStageScript::closeInv() {
+void BuildStageScript::closeInventory() {
     playSound(clickSound);
-    if (SlopeBool) setShown(slopeImage, true);
-    if (JumperBool) setShown(jumperImage, true);
-    if (PortalBool) setShown(portalImage, true);
-    if (BoosterBool) setShown(boosterImage, true);
-    if (GravBool) setShown(gravImage, true);
-    setShown(inventoryObj, false);
-    setShown(invButtonObject, true);
+    if (slopeChosen) setShown(slopeImage, true);
+    if (jumperChosen) setShown(jumperImage, true);
+    if (portalChosen) setShown(portalImage, true);
+    if (boosterChosen) setShown(boosterImage, true);
+    if (gravChosen) setShown(gravImage, true);
+    setShown(inventory, false);
+    setShown(inventoryButton, true);
 }
 
 // ---------------------------------------------------------------- the switch to play
 
-void BuildStageScript::StartLevelButton() {
-    if (secondPortalBool) return;
+void BuildStageScript::startPlay() {
+    if (placingSecondPortal) return;
     if (auto* recorder = engine().findSystem<RunRecorder>()) recorder->playStarted();
     start(playStageStart());
 }
@@ -163,13 +163,13 @@ Sequence BuildStageScript::playStageStart() {
     setShown(pauseButton, true);
     destroy(portalImage.get());
     setShown(noBuildColliders, false);
-    if (BoxCollider2D* c = boxColInv.get()) c->setEnabled(false);
+    if (BoxCollider2D* c = inventoryCollider.get()) c->setEnabled(false);
     setShown(playStageText, true);
     setShown(collidersToRemove, false);
     setShown(portalNotAllowedZones, false);
-    setShown(BuildStage, false);
-    setShown(RotateButtons, true);
-    musicFilterBool = true;
+    setShown(buildInterface, false);
+    setShown(playControls, true);
+    musicFilterOpening = true;
 
     co_await seconds(2.0f);
 
@@ -178,8 +178,8 @@ Sequence BuildStageScript::playStageStart() {
     if (LowPassFilter* f = musicFilter.get()) f->setEnabled(false);
     setEnabled(false);
     setShown(playStageText, false);
-    setShown(playerBS, true);
-    musicFilterBool = false;
+    setShown(character, true);
+    musicFilterOpening = false;
 }
 
 Sequence BuildStageScript::buildStageStart() {
@@ -208,11 +208,11 @@ SceneObject* BuildStageScript::characterOfSkin(int skin) const {
 }
 
 void BuildStageScript::writeCounters() {
-    writeCount(SlopesTextAm, slopesAmount);
-    writeCount(JumpersTextAm, jumpersAmount);
-    writeCount(PortalsTextAm, portalsAmount);
-    writeCount(BoostersTextAm, boostersAmount);
-    writeCount(GravsTextAm, gravsAmount);
+    writeCount(slopesText, slopesAmount);
+    writeCount(jumpersText, jumpersAmount);
+    writeCount(portalsText, portalsAmount);
+    writeCount(boostersText, boostersAmount);
+    writeCount(gravsText, gravsAmount);
 }
 
 }  // namespace gr

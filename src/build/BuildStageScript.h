@@ -39,31 +39,31 @@ public:
     int boostersAmount = 0;
     int gravsAmount = 0;
     /// The stock as the level opened, before a saved build is restored; the erase returns to it.
-    int startSlopesAm = 0;
-    int startJumpersAm = 0;
-    int startPortalsAm = 0;
-    int startBoostersAm = 0;
-    int startGravsAm = 0;
+    int startSlopes = 0;
+    int startJumpers = 0;
+    int startPortals = 0;
+    int startBoosters = 0;
+    int startGravs = 0;
     /// The level opened without a portal pair; cleared when a saved pair is restored.
     bool portalsZeroOnStart = false;
 
     // ---- interface objects (level data) ----
-    Ref<Text> SlopesTextAm, JumpersTextAm, PortalsTextAm, BoostersTextAm, GravsTextAm;
+    Ref<Text> slopesText, jumpersText, portalsText, boostersText, gravsText;
     /// Kind buttons and the erase button: objects with a sprite whose colour shows their state.
-    Ref<SceneObject> SlopBut, JumperBut, PortalBut, BoosterBut, GravBut;
-    Ref<SceneObject> eraserBut;
+    Ref<SceneObject> slopeButton, jumperButton, portalButton, boosterButton, gravButton;
+    Ref<SceneObject> eraserButton;
     Color noMoreObjectsColor{0.5f, 0.5f, 0.5f, 1.0f};
     /// Indicators of the chosen kind, shown while it is being placed.
     Ref<SceneObject> slopeImage, jumperImage, portalImage, boosterImage, gravImage;
-    Ref<SceneObject> inventoryObj;
-    Ref<SceneObject> invButtonObject;
-    Ref<Button> invButtonReal;
+    Ref<SceneObject> inventory;
+    Ref<SceneObject> inventoryButton;
+    Ref<Button> inventoryButtonWidget;
     Ref<SceneObject> startButton;
-    Ref<SceneObject> BuildStage;
-    Ref<SceneObject> RotateButtons;
+    Ref<SceneObject> buildInterface;
+    Ref<SceneObject> playControls;
     Ref<SceneObject> pauseButton;
     Ref<SceneObject> buildStageText, playStageText;
-    Ref<BoxCollider2D> boxColInv;
+    Ref<BoxCollider2D> inventoryCollider;
     Ref<SceneObject> collidersToRemove;
     Ref<SceneObject> noBuildColliders;
     Ref<Collider2D> tilemapCol;
@@ -80,7 +80,7 @@ public:
 
     // ---- placing (level data) ----
     /// Templates: 0 slope, 1 jumper, 2 first portal, 3 second portal, 4 booster, 5 gravity platform.
-    std::vector<Prefab> BuildObjects;
+    std::vector<Prefab> buildTemplates;
     /// Parent of every placed object (the same object twice, as the map's data names it).
     Ref<SceneObject> buildObjectsParent;
     Ref<SceneObject> buildObjectsParentObject;
@@ -92,25 +92,23 @@ public:
     Ref<LowPassFilter> musicFilter;
     /// True while the music filter opens during the switch to play; the level manager's music fade
     /// clears it too. Shared by every controller.
-    static bool musicFilterBool;
+    static bool musicFilterOpening;
     Ref<SceneObject> lightWallsParent;
-    Ref<SceneObject> playerBS;
-    bool SlopeBool = false, JumperBool = false, PortalBool = false, BoosterBool = false, GravBool = false;
-    bool anyBuildObjectBool = false;
+    Ref<SceneObject> character;
+    bool slopeChosen = false, jumperChosen = false, portalChosen = false, boosterChosen = false, gravChosen = false;
+    bool anyKindChosen = false;
     /// 0: the next press starts the placing mode; 1: the placing mode is on and a press places.
     int tapCounter = 0;
     bool mapTouch = false;
-    bool secondPortalBool = false;
-    bool eraserBool = false;
+    bool placingSecondPortal = false;
+    bool erasing = false;
 
     Ref<SceneObject> portalsParentObject;
-    Ref<SceneObject> instSlop, instJumper, instBooster, instGrav, instPortal, instPortalSec;
+    Ref<SceneObject> placedSlope, placedJumper, placedBooster, placedGrav, placedPortal, placedSecondPortal;
     /// The occupied-cell list: one entry per placed object, two per portal pair.
-    std::vector<Vec3> builderCheck;
-    /// Length of builderCheck between presses.
-    int CheckCounter = 0;
-    /// Where the occupancy check starts; 0 between presses.
-    int i = 0;
+    std::vector<Vec3> occupiedCells;
+    /// Length of occupiedCells between presses.
+    int occupiedCount = 0;
     float roundPosX = 0, roundPosY = 0;
     bool successPortalBuild = false;
     bool portalsDestroyed = false;
@@ -134,17 +132,17 @@ public:
     void onPointerUp() override;
 
     // ---- button operations ----
-    void OpenInventory();
-    void closeInv();
-    void StartLevelButton();
-    void SlopeFunc();
-    void JumperFunc();
-    void PortalFunc();
-    void BoosterFunc();
-    void GravityFunc();
-    void EraseBut();
+    void openInventory();
+    void closeInventory();
+    void startPlay();
+    void chooseSlope();
+    void chooseJumper();
+    void choosePortal();
+    void chooseBooster();
+    void chooseGravityPlatform();
+    void eraseBuild();
     /// Takes back the object placed last (a portal pair counts as one) and returns its stock.
-    void UndoLast();
+    void undoLast();
 
     /// The placed object on the cell of `point` (a single object, or the parent of the pair that has
     /// a portal there), or nullptr.
@@ -165,18 +163,18 @@ public:
     /// the level cannot take it (another level's, more than the stock, two objects on one cell).
     std::string applyBuild(const buildcode::Build& build);
     /// The inventory's buttons: the build's code onto the clipboard; the clipboard's code as the build.
-    void CopyBuildCode();
-    void PasteBuildCode();
+    void copyBuildCode();
+    void pasteBuildCode();
 
     /// Writes the placed build into the store; called by the level manager before a restart.
-    void SaveBuild();
+    void saveBuild();
     /// Recreates the saved build; called once by the set-up when "ObjectsAmount" is not 0.
-    void LoadBuild();
+    void loadBuild();
 
     /// The placing step, run every frame while a kind is chosen.
-    void PlaceObjects();
+    void placeObjects();
     /// Tints the kind buttons whose count is 0.
-    void ZeroAmount();
+    void tintEmptyKinds();
     /// Switch every box collider of the light walls (active ones) off or on.
     void disableGlassColliders();
     void enableGlassColliders();
@@ -199,7 +197,7 @@ private:
     /// its cell and lists that cell; returns the cell.
     Vec3 seatPortal(SceneObject* portal, SceneObject* pair);
     void endPortalPlacing();
-    /// Index of the first earlier entry (from `i` up to CheckCounter - 1) on the same cell, or -1.
+    /// Index of the first earlier entry (up to occupiedCount - 1) on the same cell, or -1.
     int occupiedAt(Vec3 cell) const;
     Vec3 pointerWorldPoint() const;
     /// The pointer lies within the main camera's view, where every cell a player can touch is.
@@ -214,7 +212,7 @@ private:
     double longPressStart_ = 0;
     Vec3 longPressCell_;
 
-    /// A live copy of BuildObjects[templateIndex] at `at`, or nullptr when the level lacks it.
+    /// A live copy of buildTemplates[templateIndex] at `at`, or nullptr when the level lacks it.
     SceneObject* createBuildObject(int templateIndex, Vec3 at);
 
     // Restore steps (BuildStageSave.cpp).

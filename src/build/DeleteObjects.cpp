@@ -8,17 +8,17 @@ namespace gr {
 
 GR_REGISTER(DeleteObjects) {
     t.field("buildStageObject", &DeleteObjects::buildStageObject);
-    t.field("buildStageScr", &DeleteObjects::buildStageScr);
+    t.field("buildStageScr", &DeleteObjects::buildStage);
     t.op("update", &DeleteObjects::update);
 }
 
 void DeleteObjects::onStart() {
-    if (SceneObject* o = buildStageObject.get()) buildStageScr = o->getComponent<BuildStageScript>();
+    if (SceneObject* o = buildStageObject.get()) buildStage = o->getComponent<BuildStageScript>();
 }
 
 void DeleteObjects::update() {
-    BuildStageScript* controller = buildStageScr.get();
-    if (controller && controller->eraserBool) destroy(&object());
+    BuildStageScript* controller = buildStage.get();
+    if (controller && controller->erasing) destroy(&object());
 }
 
 }  // namespace gr

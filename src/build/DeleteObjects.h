@@ -15,10 +15,10 @@ public:
     /// Level data: the object that carries the build stage controller.
     Ref<SceneObject> buildStageObject;
     /// The controller on buildStageObject, looked up before the first frame.
-    Ref<BuildStageScript> buildStageScr;
+    Ref<BuildStageScript> buildStage;
 
     void onStart() override;
-    /// Destroys this object when the controller's eraserBool is set; otherwise does nothing.
+    /// Destroys this object when the controller's erasing is set; otherwise does nothing.
     void update();
 };
 

@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "flow/LevelSelect.h"
 #include "platform/data/GameApi.h"
 #include "platform/data/SceneManager.h"
 #include "platform/data/TypeBuilder.h"
@@ -16,9 +17,7 @@ GR_REGISTER(ComingSoonLevels) { t.field("lockedFrame", &ComingSoonLevels::locked
 namespace {
 /// True when `call` opens a level by a scene name that the build does not have.
 bool opensMissingLevel(const OpBinding& call) {
-    if (!call.type || !call.op) return false;
-    if (call.type->name != "DesertLevelChooseManagment" || call.op->name != "LoadLevelFunc") return false;
-    const auto* scene = std::get_if<std::string>(&call.arg);
+    const std::string* scene = LevelSelect::levelOpenedBy(call);
     return scene && engine().scenes().indexOf(*scene) < 0;
 }
 }  // namespace

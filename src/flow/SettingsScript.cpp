@@ -1,6 +1,6 @@
 #include "flow/SettingsScript.h"
 
-#include "flow/MainMenuManagment.h"
+#include "flow/MainMenu.h"
 #include "flow/PrefKeys.h"
 #include "platform/data/GameApi.h"
 #include "platform/data/TypeBuilder.h"
@@ -16,7 +16,7 @@ GR_REGISTER(SettingsScript) {
     t.op("setVolume", &SettingsScript::setVolume);
     t.op("setMusicVolume", &SettingsScript::setMusicVolume);
     t.field("lastRunPathText", &SettingsScript::lastRunPathText);
-    t.op("ToggleLastRunPath", &SettingsScript::ToggleLastRunPath);
+    t.op("ToggleLastRunPath", &SettingsScript::toggleLastRunPath);
 }
 
 void SettingsScript::onStart() {
@@ -41,7 +41,7 @@ void SettingsScript::setMusicVolume(float musVolume) {
     prefs().setFloat(prefkeys::kMusicVolumeSave, musVolume);
 }
 
-void SettingsScript::ToggleLastRunPath() {
+void SettingsScript::toggleLastRunPath() {
     prefs().setInt(prefkeys::kHideLastRunPath, prefs().getInt(prefkeys::kHideLastRunPath) == 0 ? 1 : 0);
     showLastRunPathSetting();
 }

@@ -30,7 +30,7 @@ public:
     /// Music: applies `musVolume` (linear 0..1) to the mixer in decibels and stores it.
     void setMusicVolume(float musVolume);
     /// The switch of the last run's path over the build stage: flips it and stores it.
-    void ToggleLastRunPath();
+    void toggleLastRunPath();
 
 private:
     void showLastRunPathSetting();

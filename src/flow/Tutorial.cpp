@@ -12,10 +12,10 @@ GR_REGISTER(Tutorial) {
     t.field("levelPrefsKey", &Tutorial::levelPrefsKey);
     t.field("tutorials", &Tutorial::tutorials);
     t.field("buildStageCanvas", &Tutorial::buildStageCanvas);
-    t.op("Next1", &Tutorial::Next1);
-    t.op("Next2", &Tutorial::Next2);
-    t.op("Next3", &Tutorial::Next3);
-    t.op("CloseTutorial", &Tutorial::CloseTutorial);
+    t.op("Next1", &Tutorial::next1);
+    t.op("Next2", &Tutorial::next2);
+    t.op("Next3", &Tutorial::next3);
+    t.op("CloseTutorial", &Tutorial::closeTutorial);
 }
 
 void Tutorial::onStart() {
@@ -28,11 +28,11 @@ void Tutorial::onStart() {
     object().setActive(false);
 }
 
-void Tutorial::Next1() { turnPage(0, 1); }
-void Tutorial::Next2() { turnPage(1, 2); }
-void Tutorial::Next3() { turnPage(2, 3); }
+void Tutorial::next1() { turnPage(0, 1); }
+void Tutorial::next2() { turnPage(1, 2); }
+void Tutorial::next3() { turnPage(2, 3); }
 
-void Tutorial::CloseTutorial() {
+void Tutorial::closeTutorial() {
     enableBuildStage();
     prefs().setInt(levelPrefsKey, 1);
     prefs().save();

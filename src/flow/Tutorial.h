@@ -24,11 +24,11 @@ public:
     /// deactivates itself.
     void onStart() override;
 
-    void Next1();
-    void Next2();
-    void Next3();
+    void next1();
+    void next2();
+    void next3();
     /// Hands the input to the build stage, remembers the tutorial as closed (saved) and removes it.
-    void CloseTutorial();
+    void closeTutorial();
 
 private:
     void turnPage(size_t from, size_t to);

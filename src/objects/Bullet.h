@@ -8,7 +8,7 @@ namespace gr {
 class BoxCollider2D;
 class SpriteRenderer;
 
-/// On the root of the bullet template (see Projectile for the shape). Created by LaserGunScript::Shoot,
+/// On the root of the bullet template (see Projectile for the shape). Created by Cannon::Shoot,
 /// which calls Setup and starts beginShooting; the engine calls the hooks on the game thread.
 class Bullet : public Projectile {
 public:

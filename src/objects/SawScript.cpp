@@ -11,20 +11,20 @@ namespace gr {
 GR_REGISTER(SawScript) {
     t.field("sawSpeedX", &SawScript::sawSpeedX);
     t.field("sawSpeedY", &SawScript::sawSpeedY);
-    t.field("sawRb", &SawScript::sawRb);
-    t.field("fHorDamping", &SawScript::fHorDamping);
-    t.field("sawColSound", &SawScript::sawColSound);
+    t.field("sawRb", &SawScript::sawBody);
+    t.field("fHorDamping", &SawScript::horizontalDamping);
+    t.field("sawColSound", &SawScript::turnSound);
 }
 
 void SawScript::onStart() {
-    SawAnim = Ref<Animator>(object().getComponent<Animator>());
-    if (Animator* anim = SawAnim.get()) anim->setEnabled(true);
-    if (!sawRb) trace().error("object '" + object().name + "': SawScript: field 'sawRb' is empty");
+    sawAnimator = Ref<Animator>(object().getComponent<Animator>());
+    if (Animator* anim = sawAnimator.get()) anim->setEnabled(true);
+    if (!sawBody) trace().error("object '" + object().name + "': SawScript: field 'sawRb' is empty");
 }
 
 void SawScript::onUpdate() {
     // Set anew every frame, so gravity or a push never bends the saw's line for longer than a frame.
-    if (Rigidbody2D* rb = sawRb.get()) rb->setVelocity({sawSpeedX, sawSpeedY});
+    if (Rigidbody2D* rb = sawBody.get()) rb->setVelocity({sawSpeedX, sawSpeedY});
 }
 
 void SawScript::onTriggerBegin(const Contact& c) {
@@ -35,8 +35,8 @@ void SawScript::onTriggerBegin(const Contact& c) {
     sawSpeedX = -sawSpeedX;
     sawSpeedY = -sawSpeedY;
     animDir = -animDir;
-    if (Animator* anim = SawAnim.get()) anim->setFloat("direction", animDir);
-    if (AudioSource* sound = sawColSound.get()) sound->play();
+    if (Animator* anim = sawAnimator.get()) anim->setFloat("direction", animDir);
+    if (AudioSource* sound = turnSound.get()) sound->play();
 }
 
 }  // namespace gr

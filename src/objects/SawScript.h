@@ -18,17 +18,17 @@ public:
     float sawSpeedX = 0;
     float sawSpeedY = 0;
     /// The saw's physics body, whose velocity is set every frame.
-    Ref<Rigidbody2D> sawRb;
+    Ref<Rigidbody2D> sawBody;
     /// Kept for the level designer; the saw does not read them.
     float dirX = 0;
     float dirY = 0;
-    float fHorDamping = 0;
+    float horizontalDamping = 0;
     /// The animator on the saw object itself, taken (and switched on) before the first frame.
-    Ref<Animator> SawAnim;
+    Ref<Animator> sawAnimator;
     /// Spin direction, +1 or -1, fed to the animator float "direction".
     float animDir = 1;
     /// Played at every bounce.
-    Ref<AudioSource> sawColSound;
+    Ref<AudioSource> turnSound;
 
     void onStart() override;
     void onUpdate() override;

@@ -14,7 +14,7 @@ public:
     /// The six character objects, indexed by skin index 0..5 (the shop's numbering). Level data.
     std::vector<Ref<SceneObject>> skins;
     /// The skin index read from the store when the level was created.
-    int curSkin = 0;
+    int currentSkin = 0;
 
     /// Reads "Skin" and destroys every character but the chosen one.
     void onCreated() override;

@@ -1,6 +1,6 @@
 #include "player/PlayerCollisions.h"
 
-#include "flow/LevelManagment.h"
+#include "flow/LevelManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/data/GameApi.h"
 #include "platform/data/TypeBuilder.h"
@@ -20,23 +20,23 @@ GR_REGISTER(PlayerCollisions) {
     t.field("levelCompleteSound", &PlayerCollisions::levelCompleteSound);
     t.field("deathSound", &PlayerCollisions::deathSound);
     t.field("gravSound", &PlayerCollisions::gravSound);
-    t.field("LevelComplete", &PlayerCollisions::LevelComplete);
+    t.field("LevelComplete", &PlayerCollisions::levelCompletePanel);
     t.field("gameOver", &PlayerCollisions::gameOver);
     t.field("deathCauseText", &PlayerCollisions::deathCauseText);
     t.field("deathCause", &PlayerCollisions::deathCause);
-    t.field("playerRB", &PlayerCollisions::playerRB);
+    t.field("playerRB", &PlayerCollisions::characterBody);
     t.field("dashSound", &PlayerCollisions::dashSound);
     t.field("coinSound", &PlayerCollisions::coinSound);
     t.field("controlButtons", &PlayerCollisions::controlButtons);
     t.field("secondPortal", &PlayerCollisions::secondPortal);
     t.field("isAlive", &PlayerCollisions::isAlive);
     t.field("teleportWaited", &PlayerCollisions::teleportWaited);
-    t.field("JumpForce", &PlayerCollisions::JumpForce);
+    t.field("JumpForce", &PlayerCollisions::jumpForce);
     t.field("gravityRotationSpeed", &PlayerCollisions::gravityRotationSpeed);
-    t.field("ZoomSpeed", &PlayerCollisions::ZoomSpeed);
+    t.field("ZoomSpeed", &PlayerCollisions::zoomSpeed);
     t.field("gotoPlayerSpeed", &PlayerCollisions::gotoPlayerSpeed);
     t.field("zoomValue", &PlayerCollisions::zoomValue);
-    t.field("maincam", &PlayerCollisions::maincam);
+    t.field("maincam", &PlayerCollisions::mainCamera);
     t.field("pauseButton", &PlayerCollisions::pauseButton);
     t.field("top", &PlayerCollisions::top);
     t.field("coins", &PlayerCollisions::coins);
@@ -57,13 +57,13 @@ GR_REGISTER(PlayerCollisions) {
     t.field("coinAnimEnd2", &PlayerCollisions::coinAnimEnd2);
     t.field("coinAnimEnd3", &PlayerCollisions::coinAnimEnd3);
     t.field("coinMainEnd", &PlayerCollisions::coinMainEnd);
-    t.field("fallMultyplier", &PlayerCollisions::fallMultyplier);
+    t.field("fallMultyplier", &PlayerCollisions::fallMultiplier);
     t.field("levelMusic", &PlayerCollisions::levelMusic);
     t.field("fadeOutSpeed", &PlayerCollisions::fadeOutSpeed);
-    t.field("levelManagmentObj", &PlayerCollisions::levelManagmentObj);
-    t.field("levelManagmentScript", &PlayerCollisions::levelManagmentScript);
+    t.field("levelManagmentObj", &PlayerCollisions::levelManagerObject);
+    t.field("levelManagmentScript", &PlayerCollisions::levelManager);
     t.field("sprite", &PlayerCollisions::sprite);
-    t.field("jumpersArr", &PlayerCollisions::jumpersArr);
+    t.field("jumpersArr", &PlayerCollisions::jumpers);
 }
 
 namespace {
@@ -79,8 +79,8 @@ void PlayerCollisions::onCreated() { prepareOutcome(); }
 void PlayerCollisions::onEnabled() {
     // Taken each time the character is enabled; the last time is the start of play, when the
     // player's own jumpers are in place.
-    jumpersArr.clear();
-    for (SceneObject* j : engine().scene().findAllWithTag("Jumper")) jumpersArr.emplace_back(j);
+    jumpers.clear();
+    for (SceneObject* j : engine().scene().findAllWithTag("Jumper")) jumpers.emplace_back(j);
 }
 
 void PlayerCollisions::onStart() {
@@ -137,7 +137,7 @@ void PlayerCollisions::jump() {
     if (Animator* a = playerAnimator.get()) a->setTrigger("JumpTrigger");
     // Along the character's own up: turned upside down, it is pushed away from the ceiling.
     const Vec3 up = transform().up();
-    if (Rigidbody2D* body = playerRB.get()) body->addImpulse(Vec2{up.x, up.y} * JumpForce);
+    if (Rigidbody2D* body = characterBody.get()) body->addImpulse(Vec2{up.x, up.y} * jumpForce);
 }
 
 void PlayerCollisions::teleportTo(const char* partnerTag) {
@@ -160,11 +160,11 @@ Sequence PlayerCollisions::teleportWait() {
 Sequence PlayerCollisions::gravityRotation() {
     // The jumpers turn with the character: upside down when it goes to the ceiling.
     const float jumperAngle = top ? 0.0f : 180.0f;
-    for (const Ref<SceneObject>& j : jumpersArr)
+    for (const Ref<SceneObject>& j : jumpers)
         if (SceneObject* o = j.get()) o->transform().setRotation(Quat::fromEuler(0, 0, jumperAngle));
     co_await seconds(0.03f);
 
-    if (Rigidbody2D* body = playerRB.get()) body->setGravityScale(-body->gravityScale());
+    if (Rigidbody2D* body = characterBody.get()) body->setGravityScale(-body->gravityScale());
     if (SpriteRenderer* s = sprite.get()) s->setFlipY(!s->flipY());
     co_await seconds(gameTime().deltaTime() * gravityRotationSpeed * 2.0f);
 
@@ -181,12 +181,12 @@ Sequence PlayerCollisions::gravityRotation() {
 }
 
 void PlayerCollisions::onPhysicsStep() {
-    Rigidbody2D* body = playerRB.get();
+    Rigidbody2D* body = characterBody.get();
     if (!body) return;
     Vec2 v = body->velocity();
     // Falls faster than it rises; the extra pull ignores the gravity scale and stops upside down.
     if (v.y < 0 && body->gravityScale() >= 0.1f) {
-        v += Vec2{0, physics::gravity().y} * (fallMultyplier - 1.0f) * gameTime().deltaTime();
+        v += Vec2{0, physics::gravity().y} * (fallMultiplier - 1.0f) * gameTime().deltaTime();
         body->setVelocity(v);
     }
 }
@@ -197,14 +197,14 @@ void PlayerCollisions::onUpdate() {
     if (isAlive) return;
     const float dt = gameTime().deltaTime();
     if (SceneObject* b = pauseButton.get()) b->setActive(false);
-    SceneObject* cam = maincam.get();
+    SceneObject* cam = mainCamera.get();
     if (!cam) return;
     const Vec3 c = cam->transform().position();
     const Vec3 me = transform().position();
     const float t = dt * gotoPlayerSpeed;
     cam->transform().setPosition({lerp(c.x, me.x, t), lerp(c.y, me.y, t), c.z});
     if (Camera* camera = cam->getComponent<Camera>())
-        camera->setOrthographicSize(lerp(camera->orthographicSize(), zoomValue, ZoomSpeed * dt));
+        camera->setOrthographicSize(lerp(camera->orthographicSize(), zoomValue, zoomSpeed * dt));
 }
 
 }  // namespace gr

@@ -16,7 +16,7 @@ namespace gr {
 
 class Animator;
 class AudioSource;
-class LevelManagment;
+class LevelManager;
 class Rigidbody2D;
 class SpriteRenderer;
 class Text;
@@ -34,7 +34,7 @@ public:
     Ref<AudioSource> deathSound;
     Ref<AudioSource> gravSound;
     /// The level-complete panel, shown at the finish.
-    Ref<SceneObject> LevelComplete;
+    Ref<SceneObject> levelCompletePanel;
     /// The game-over panel, shown at death.
     Ref<SceneObject> gameOver;
     /// The game-over panel's line that names what ended the run (level data, optional).
@@ -42,7 +42,7 @@ public:
     /// What ended the run, in one word; empty while it goes on or after the finish.
     std::string deathCause;
     /// The character's body (level data).
-    Ref<Rigidbody2D> playerRB;
+    Ref<Rigidbody2D> characterBody;
     /// Sounds of a booster and of a coin (level data).
     Ref<AudioSource> dashSound;
     Ref<AudioSource> coinSound;
@@ -55,15 +55,15 @@ public:
     /// A portal contact may teleport.
     bool teleportWaited = true;
     /// Magnitude of the jumper impulse; tuned per skin by PlayerController.
-    float JumpForce = 0;
+    float jumpForce = 0;
     /// Scales the pause between the sprite flip and the half-turn of the gravity flip.
     float gravityRotationSpeed = 0;
     /// Rates of the camera zoom and glide after the run, and the size it zooms to.
-    float ZoomSpeed = 0;
+    float zoomSpeed = 0;
     float gotoPlayerSpeed = 0;
     float zoomValue = 0;
     /// The main camera's object.
-    Ref<SceneObject> maincam;
+    Ref<SceneObject> mainCamera;
     /// Hidden once the run is over.
     Ref<SceneObject> pauseButton;
     /// Upside down under inverted gravity.
@@ -92,18 +92,18 @@ public:
     Ref<SceneObject> coinAnimEnd1, coinAnimEnd2, coinAnimEnd3;
     Ref<SceneObject> coinMainEnd;
     /// Extra gravity factor while falling under normal gravity.
-    float fallMultyplier = 0;
+    float fallMultiplier = 0;
     /// The level music, faded out at the finish.
     Ref<AudioSource> levelMusic;
     /// Volume taken off the music per fade step.
     float fadeOutSpeed = 0.1f;
     /// The object that carries the level manager, and the manager itself.
-    Ref<SceneObject> levelManagmentObj;
-    Ref<LevelManagment> levelManagmentScript;
+    Ref<SceneObject> levelManagerObject;
+    Ref<LevelManager> levelManager;
     /// The character's own sprite, taken before the first frame.
     Ref<SpriteRenderer> sprite;
     /// The jumpers of the level at the moment the character was enabled.
-    std::vector<Ref<SceneObject>> jumpersArr;
+    std::vector<Ref<SceneObject>> jumpers;
 
     /// Level keys, the double-coins button off, the level-complete panel reset.
     void onCreated() override;

@@ -22,13 +22,13 @@ GR_REGISTER(PlayerController) {
     t.field("rb", &PlayerController::rb);
     t.field("dirX", &PlayerController::dirX);
     t.field("maxSpeed", &PlayerController::maxSpeed);
-    t.field("localscale", &PlayerController::localscale);
-    t.field("fHorDamping", &PlayerController::fHorDamping);
+    t.field("localscale", &PlayerController::localScale);
+    t.field("fHorDamping", &PlayerController::horizontalDamping);
     t.field("playerAnim", &PlayerController::playerAnim);
     t.field("isGrounded", &PlayerController::isGrounded);
     t.field("groundLayer", &PlayerController::groundLayer);
     t.field("boost", &PlayerController::boost);
-    t.field("gravityChangesC", &PlayerController::gravityChangesC);
+    t.field("gravityChangesC", &PlayerController::gravityChanging);
 }
 
 namespace {
@@ -43,7 +43,7 @@ void PlayerController::onStart() {
     rb = object().getComponent<Rigidbody2D>();
     applySkinTuning();
     // Captured after the tuning so the ghost keeps its smaller size.
-    localscale = transform().localScale();
+    localScale = transform().localScale();
 }
 
 void PlayerController::applySkinTuning() {
@@ -52,7 +52,7 @@ void PlayerController::applySkinTuning() {
         // The ghost is drawn a little smaller than the others.
         if (s.objectName == kGhost) transform().setLocalScale({0.91f, 0.91f, 0.0f});
         boost = s.boost;
-        if (auto* collisions = object().getComponent<PlayerCollisions>()) collisions->JumpForce = s.jumpForce;
+        if (auto* collisions = object().getComponent<PlayerCollisions>()) collisions->jumpForce = s.jumpForce;
         return;
     }
     // Any other character keeps the values its level gives it.
@@ -62,8 +62,8 @@ void PlayerController::onUpdate() {
     const float a = input().axis(kAxis);
     const float dt = gameTime().deltaTime();
     dirX += a * moveSpeed * dt;
-    // Keeps (1 - fHorDamping) of dirX per tenth of a second, whatever the frame rate.
-    dirX *= std::pow(1.0f - fHorDamping, 10.0f * dt);
+    // Keeps (1 - horizontalDamping) of dirX per tenth of a second, whatever the frame rate.
+    dirX *= std::pow(1.0f - horizontalDamping, 10.0f * dt);
 }
 
 void PlayerController::onPhysicsStep() {
@@ -86,26 +86,26 @@ void PlayerController::onPhysicsStep() {
 }
 
 void PlayerController::onLateUpdate() {
-    if (gravityChangesC) return;
+    if (gravityChanging) return;
     Rigidbody2D* body = rb.get();
     const float g = body ? body->gravityScale() : 1.0f;
     // Upside down the character is turned half a turn, which mirrors its x axis on screen.
     if (dirX > 0) facingRight = g >= 0;
     else if (dirX < 0) facingRight = g < 0;
-    localscale.x = facingRight ? std::fabs(localscale.x) : -std::fabs(localscale.x);
-    transform().setLocalScale(localscale);
+    localScale.x = facingRight ? std::fabs(localScale.x) : -std::fabs(localScale.x);
+    transform().setLocalScale(localScale);
 }
 
 void PlayerController::onTriggerBegin(const Contact& c) {
     if (!c.other || c.other->tag != "GravityPlatform") return;
-    gravityChangesC = true;
+    gravityChanging = true;
     // Inside a contact the frame time is the physics step: ten steps of suspension.
-    start(gravityRotatC(10.0f * gameTime().deltaTime()));
+    start(gravityRotation(10.0f * gameTime().deltaTime()));
 }
 
-Sequence PlayerController::gravityRotatC(float wait) {
+Sequence PlayerController::gravityRotation(float wait) {
     co_await seconds(wait);
-    gravityChangesC = false;
+    gravityChanging = false;
 }
 
 }  // namespace gr

@@ -29,9 +29,9 @@ public:
     /// Cap on the magnitude of the body's velocity (level data).
     float maxSpeed = 0;
     /// The local scale captured before the first frame; the sign of x carries the facing.
-    Vec3 localscale;
+    Vec3 localScale;
     /// Fraction of dirX lost per tenth of a second, 0..1 (level data).
-    float fHorDamping = 0;
+    float horizontalDamping = 0;
     Ref<Animator> playerAnim;
     /// The ground strip under the character touched something, as of the last physics step.
     bool isGrounded = false;
@@ -40,7 +40,7 @@ public:
     /// Multiplier from dirX to horizontal velocity; tuned per skin, doubled during a dash.
     float boost = 1;
     /// While true the facing is left alone (just after a gravity platform was touched).
-    bool gravityChangesC = false;
+    bool gravityChanging = false;
 
     /// Per-skin tuning and the captured scale.
     void onStart() override;
@@ -55,7 +55,7 @@ public:
 
 private:
     void applySkinTuning();
-    Sequence gravityRotatC(float wait);
+    Sequence gravityRotation(float wait);
 };
 
 }  // namespace gr

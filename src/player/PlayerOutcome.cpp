@@ -1,7 +1,7 @@
 // The outcome of a run: coins, the finish with the level record and the coin count-up, death,
 // and the level music fading out after the finish.
 #include "flow/CoinTotal.h"
-#include "flow/LevelManagment.h"
+#include "flow/LevelManager.h"
 #include "flow/PrefKeys.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/data/GameApi.h"
@@ -31,9 +31,9 @@ AudioSource* levelMusicSource() {
 // ---- start-up -----------------------------------------------------------------------------------
 
 void PlayerCollisions::prepareOutcome() {
-    if (SceneObject* o = levelManagmentObj.get()) levelManagmentScript = o->getComponent<LevelManagment>();
+    if (SceneObject* o = levelManagerObject.get()) levelManager = o->getComponent<LevelManager>();
     // Nothing to double until a finish has counted its new coins.
-    if (LevelManagment* lm = levelManagmentScript.get()) setDoubleCoinsButton(lm->x2Button.get(), false);
+    if (LevelManager* lm = levelManager.get()) setDoubleCoinsButton(lm->x2Button.get(), false);
     fadeOutSpeed = 0.1f;
     levelMusic = levelMusicSource();
     show(coinAnimEnd1, false);
@@ -96,7 +96,7 @@ void PlayerCollisions::finish() {
     if (levelOverallCollectedCoins >= 1) show(grayCoin1, false);
     if (levelOverallCollectedCoins >= 2) show(grayCoin2, false);
     if (levelOverallCollectedCoins >= 3) show(grayCoin3, false);
-    show(LevelComplete, true);
+    show(levelCompletePanel, true);
     show(controlButtons, false);
     isAlive = false;
     trace().emit("finish", std::to_string(levelCoins) + " coins, " + std::to_string(levelCoinsWrite) + " new");
@@ -116,7 +116,7 @@ Sequence PlayerCollisions::countUp(int shownCoins, bool flushAtEnd) {
     for (int k = 0; k < shownCoins; ++k) show(anims[k], true);
     co_await seconds(0.733f);
 
-    if (LevelManagment* lm = levelManagmentScript.get()) setDoubleCoinsButton(lm->x2Button.get(), true);
+    if (LevelManager* lm = levelManager.get()) setDoubleCoinsButton(lm->x2Button.get(), true);
     if (SceneObject* o = coinMainEnd.get())
         if (Animator* a = o->getComponent<Animator>()) a->setEnabled(true);
     play(coinSound);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "flow/MainMenuManagment.h"
+#include "flow/MainMenu.h"
 #include "flow/PrefKeys.h"
 #include "flow/Shown.h"
 #include "platform/audio/AudioSource.h"
@@ -24,9 +24,9 @@ GR_REGISTER(ShopScript) {
     t.field("rightButton", &ShopScript::rightButton);
     t.field("price", &ShopScript::price);
     t.op("skinChange", &ShopScript::skinChange);
-    t.op("BuySkins", &ShopScript::BuySkins);
-    t.op("SwapRight", &ShopScript::SwapRight);
-    t.op("SwapLeft", &ShopScript::SwapLeft);
+    t.op("BuySkins", &ShopScript::buySkin);
+    t.op("SwapRight", &ShopScript::swapRight);
+    t.op("SwapLeft", &ShopScript::swapLeft);
 }
 
 namespace {
@@ -82,7 +82,7 @@ void ShopScript::skinChange(int skin) {
     for (int i = 0; i < kSkins; ++i) setShown(selectButton[i], i != skin);
 }
 
-void ShopScript::BuySkins(int skin) {
+void ShopScript::buySkin(int skin) {
     if (!validSkin(skin, "ShopScript.BuySkins")) return;
     const int total = prefs().getInt(prefkeys::kCoins);
     if (total < price[skin]) {
@@ -97,14 +97,14 @@ void ShopScript::BuySkins(int skin) {
     showCoins(total - price[skin]);
 }
 
-void ShopScript::SwapRight() {
+void ShopScript::swapRight() {
     finalShopPos -= kPanelWidth;
     swapBegin = true;
     setShown(leftButton, true);
     if (finalShopPos <= kRightEnd) setShown(rightButton, false);
 }
 
-void ShopScript::SwapLeft() {
+void ShopScript::swapLeft() {
     finalShopPos += kPanelWidth;
     swapBegin = true;
     setShown(rightButton, true);
@@ -119,7 +119,7 @@ bool ShopScript::validSkin(int skin, const char* handler) const {
 }
 
 void ShopScript::showCoins(int total) {
-    MainMenuManagment* menu = object().getComponent<MainMenuManagment>();
+    MainMenu* menu = object().getComponent<MainMenu>();
     if (!menu) return;
     if (Text* t = menu->coinsAmount.get()) t->setText(std::to_string(total));
 }

@@ -10,7 +10,7 @@ namespace gr {
 class AudioSource;
 class Image;
 
-/// On the shop scene's object, next to the MainMenuManagment whose `coinsAmount` shows the coin
+/// On the shop scene's object, next to the MainMenu whose `coinsAmount` shows the coin
 /// total. Owned by its SceneObject; the handlers run on the game thread from the shop's buttons.
 class ShopScript : public Behaviour {
 public:
@@ -48,9 +48,9 @@ public:
     /// Chooses a skin (saved).
     void skinChange(int skin);
     /// Buys a skin with coins (saved), or plays the error sound.
-    void BuySkins(int skin);
-    void SwapRight();
-    void SwapLeft();
+    void buySkin(int skin);
+    void swapRight();
+    void swapLeft();
 
 private:
     bool validSkin(int skin, const char* handler) const;

@@ -175,7 +175,7 @@ RunResult playCandidate(Engine& eng, const Level& level, const Build& build, con
                 return finishRun(Outcome::Misplaced, t);
             }
         }
-        SceneObject* runner = bs->playerBS.get();
+        SceneObject* runner = bs->character.get();
         if (!runner || !runner->activeInHierarchy()) {
             if (appeared) return finishRun(Outcome::Death, t);  // gone without a death: treat as lost
             if (t > playStart + 1.0) {

@@ -154,7 +154,7 @@ void BuildWorld::tapUi(const std::string& name) {
 }
 
 void BuildWorld::restart() {
-    bs().SaveBuild();
+    bs().saveBuild();
     ASSERT_TRUE(loadScene(std::string(kScene)));
     frames(2);  // the change happens at the end of the first frame; set-up runs in the second
 }

@@ -45,16 +45,16 @@ TEST(Erase, ASlopeThenAPairIsTakenApartFromTheLastChild) {
     BuildStageScript& bs = w.bs();
     place(w, "SlopBut", 2.7f, -0.2f);
     placePair(w, -1.2f, 0.3f, 3.7f, 1.2f);
-    ASSERT_EQ(bs.builderCheck.size(), 3u);
-    ASSERT_EQ(bs.CheckCounter, 3);
+    ASSERT_EQ(bs.occupiedCells.size(), 3u);
+    ASSERT_EQ(bs.occupiedCount, 3);
     ASSERT_EQ(w.buildParent().childCount(), 2);
     EXPECT_EQ(w.buildParent().child(0)->tag, "Slope");
     EXPECT_EQ(w.buildParent().child(1), bs.portalsParentObject.get());
 
     w.tapUi("InvButton");
-    bs.EraseBut();
-    EXPECT_EQ(bs.CheckCounter, 0);
-    EXPECT_TRUE(bs.builderCheck.empty());
+    bs.eraseBuild();
+    EXPECT_EQ(bs.occupiedCount, 0);
+    EXPECT_TRUE(bs.occupiedCells.empty());
     expectFullStock(w);
     for (const char* b : {"SlopBut", "JumperBut", "PortalBut", "BoosterBut", "GravBut"})
         EXPECT_EQ(colorOf(w, b), Color::white()) << b;
@@ -65,7 +65,7 @@ TEST(Erase, ASlopeThenAPairIsTakenApartFromTheLastChild) {
     // Nothing of the old build is compared with any more.
     place(w, "SlopBut", 2.7f, -0.2f);
     EXPECT_EQ(w.buildParent().childCount(), 1);
-    EXPECT_EQ(bs.CheckCounter, 1);
+    EXPECT_EQ(bs.occupiedCount, 1);
 }
 
 TEST(Erase, ABuildWithoutAPairAndThePairPlacedFirst) {
@@ -88,7 +88,7 @@ TEST(Erase, ABuildWithoutAPairAndThePairPlacedFirst) {
         w.tapUi("InvButton");
         w.tapUi("EraserBut");
         EXPECT_EQ(w.buildParent().childCount(), 0);
-        EXPECT_EQ(w.bs().CheckCounter, 0);
+        EXPECT_EQ(w.bs().occupiedCount, 0);
         expectFullStock(w);
     }
 }
@@ -105,6 +105,6 @@ TEST(Erase, RestoredObjectsGoToo) {
     w.tapUi("InvButton");
     w.tapUi("EraserBut");
     EXPECT_EQ(w.buildParent().childCount(), 0);
-    EXPECT_TRUE(bs.builderCheck.empty());
+    EXPECT_TRUE(bs.occupiedCells.empty());
     expectFullStock(w);
 }

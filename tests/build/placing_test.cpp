@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "BuildWorld.h"
-#include "objects/SpeedBoosterScr.h"
+#include "objects/SpeedBooster.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/data/GameApi.h"
 #include "platform/render/Camera.h"
@@ -46,8 +46,8 @@ TEST(Placing, ChoosingThenTwoPressesPlacesOneSlopeOnItsCell) {
     BuildWorld w;
     BuildStageScript& bs = w.bs();
     choose(w, "SlopBut");
-    EXPECT_TRUE(bs.SlopeBool);
-    EXPECT_TRUE(bs.anyBuildObjectBool);
+    EXPECT_TRUE(bs.slopeChosen);
+    EXPECT_TRUE(bs.anyKindChosen);
     EXPECT_EQ(bs.tapCounter, 0);
     EXPECT_EQ(spriteColor(w, "SlopBut"), Color::green());
     EXPECT_EQ(spriteColor(w, "JumperBut"), Color::white());
@@ -70,17 +70,17 @@ TEST(Placing, ChoosingThenTwoPressesPlacesOneSlopeOnItsCell) {
     SceneObject* slope = w.buildParent().child(0);
     EXPECT_EQ(slope->tag, "Slope");
     expectAt(slope, 2.5f, -0.5f);
-    EXPECT_EQ(bs.instSlop.get(), slope);
+    EXPECT_EQ(bs.placedSlope.get(), slope);
     EXPECT_EQ(slope->getComponent<SpriteRenderer>()->sortingOrder(), 0);
     EXPECT_EQ(bs.slopesAmount, 1);
     EXPECT_EQ(w.counter("SlopesCount"), "1");
-    ASSERT_EQ(bs.builderCheck.size(), 1u);
-    EXPECT_EQ(bs.CheckCounter, 1);
+    ASSERT_EQ(bs.occupiedCells.size(), 1u);
+    EXPECT_EQ(bs.occupiedCount, 1);
     EXPECT_FLOAT_EQ(bs.roundPosX, 2.5f);
     EXPECT_FLOAT_EQ(bs.roundPosY, -0.5f);
     EXPECT_EQ(bs.tapCounter, 0);
-    EXPECT_FALSE(bs.anyBuildObjectBool);
-    EXPECT_FALSE(bs.SlopeBool);
+    EXPECT_FALSE(bs.anyKindChosen);
+    EXPECT_FALSE(bs.slopeChosen);
     EXPECT_TRUE(w.shown("StartButton"));
     EXPECT_TRUE(w.shown("CollidersToRemove"));
     EXPECT_FALSE(w.shown("GridBuild"));
@@ -120,7 +120,7 @@ TEST(Placing, EveryKindLandsOnTheCellCentreWithItsScale) {
         EXPECT_FLOAT_EQ(s.y, c.scale);
         EXPECT_FLOAT_EQ(s.z, 1.0f);
     }
-    EXPECT_EQ(w.bs().CheckCounter, 4);
+    EXPECT_EQ(w.bs().occupiedCount, 4);
     EXPECT_EQ(w.counter("BoostersCount"), "0");
     // The templates built without complaint.
     for (const TraceEvent& e : w.eng().trace().events()) EXPECT_NE(e.name, "error") << e.detail;
@@ -132,13 +132,13 @@ TEST(Placing, PlacedAndRestoredBoostersKnowTheChosenCharacter) {
     w.tapWorld(4.2f, -3.2f);
     w.tapWorld(4.2f, -3.2f);
     ASSERT_EQ(w.buildParent().childCount(), 1);
-    auto* booster = w.buildParent().child(0)->getComponent<SpeedBoosterScr>();
+    auto* booster = w.buildParent().child(0)->getComponent<SpeedBooster>();
     ASSERT_NE(booster, nullptr);
     EXPECT_EQ(booster->player.get(), &w.obj("PlayerViking"));
 
     w.restart();
     ASSERT_EQ(w.buildParent().childCount(), 1);
-    booster = w.buildParent().child(0)->getComponent<SpeedBoosterScr>();
+    booster = w.buildParent().child(0)->getComponent<SpeedBooster>();
     ASSERT_NE(booster, nullptr);
     EXPECT_EQ(booster->player.get(), &w.obj("PlayerViking"));
 }
@@ -156,10 +156,10 @@ TEST(Placing, AnOccupiedCellIsRefusedWhateverTheKind) {
     w.tapWorld(2.1f, -0.9f);
     EXPECT_EQ(bs.jumpersAmount, 1);
     EXPECT_EQ(w.counter("JumpersCount"), "1");
-    EXPECT_EQ(bs.builderCheck.size(), 1u);
-    EXPECT_EQ(bs.CheckCounter, 1);
+    EXPECT_EQ(bs.occupiedCells.size(), 1u);
+    EXPECT_EQ(bs.occupiedCount, 1);
     EXPECT_EQ(bs.tapCounter, 0) << "the refusal ends the placing mode";
-    EXPECT_FALSE(bs.anyBuildObjectBool);
+    EXPECT_FALSE(bs.anyKindChosen);
     w.frames(1);  // the refused object goes at the end of its frame
     EXPECT_EQ(w.buildParent().childCount(), 1);
     EXPECT_EQ(w.buildParent().child(0)->tag, "Slope");
@@ -170,7 +170,7 @@ TEST(Placing, AnOccupiedCellIsRefusedWhateverTheKind) {
     w.tapWorld(3.1f, -0.9f);
     EXPECT_EQ(bs.jumpersAmount, 0);
     EXPECT_EQ(w.buildParent().childCount(), 2);
-    EXPECT_EQ(bs.CheckCounter, 2);
+    EXPECT_EQ(bs.occupiedCount, 2);
 }
 
 // The release reaches the map wherever the pointer is lifted, so a slide off the map cannot leave
@@ -204,14 +204,14 @@ TEST(Placing, AKindWithNothingLeftCannotBeChosen) {
     AudioSource* click = w.obj("ClickSound").getComponent<AudioSource>();
     click->stop();
     w.frames(1);
-    for (auto op : {&BuildStageScript::SlopeFunc, &BuildStageScript::JumperFunc, &BuildStageScript::PortalFunc,
-                    &BuildStageScript::BoosterFunc, &BuildStageScript::GravityFunc})
+    for (auto op : {&BuildStageScript::chooseSlope, &BuildStageScript::chooseJumper, &BuildStageScript::choosePortal,
+                    &BuildStageScript::chooseBooster, &BuildStageScript::chooseGravityPlatform})
         (bs.*op)();
-    EXPECT_FALSE(bs.anyBuildObjectBool);
-    EXPECT_FALSE(bs.SlopeBool || bs.JumperBool || bs.PortalBool || bs.BoosterBool || bs.GravBool);
+    EXPECT_FALSE(bs.anyKindChosen);
+    EXPECT_FALSE(bs.slopeChosen || bs.jumperChosen || bs.portalChosen || bs.boosterChosen || bs.gravChosen);
     EXPECT_FALSE(click->isPlaying()) << "a refused choice is silent";
     // Another step painting a button white is undone by the end of the frame.
-    bs.EraseBut();
+    bs.eraseBuild();
     w.frames(1);
     EXPECT_EQ(spriteColor(w, "SlopBut"), bs.noMoreObjectsColor);
 }
@@ -226,7 +226,7 @@ TEST(Placing, APortalPairTakesTwoPressesAndOneCount) {
     EXPECT_TRUE(w.shown("PortalImage"));
 
     w.tapWorld(-1.2f, 0.3f);  // first portal
-    EXPECT_TRUE(bs.secondPortalBool);
+    EXPECT_TRUE(bs.placingSecondPortal);
     EXPECT_TRUE(bs.successPortalBuild);
     EXPECT_FALSE(w.obj("InvButton").getComponent<Button>()->enabled());
     EXPECT_EQ(bs.tapCounter, 1);
@@ -237,21 +237,21 @@ TEST(Placing, APortalPairTakesTwoPressesAndOneCount) {
     ASSERT_EQ(pair->childCount(), 1);
     EXPECT_EQ(pair->child(0)->tag, "Portal1");
     expectAt(pair->child(0), -1.5f, 0.5f);
-    EXPECT_EQ(bs.CheckCounter, 1);
+    EXPECT_EQ(bs.occupiedCount, 1);
 
     w.tapWorld(3.7f, 1.2f);  // second portal
-    EXPECT_FALSE(bs.secondPortalBool);
+    EXPECT_FALSE(bs.placingSecondPortal);
     EXPECT_TRUE(w.obj("InvButton").getComponent<Button>()->enabled());
     EXPECT_EQ(bs.portalsAmount, 0);
     EXPECT_EQ(w.counter("PortalsCount"), "0");
     ASSERT_EQ(pair->childCount(), 2);
     EXPECT_EQ(pair->child(1)->tag, "Portal2");
     expectAt(pair->child(1), 3.5f, 1.5f);
-    EXPECT_EQ(bs.builderCheck.size(), 2u);
-    EXPECT_EQ(bs.CheckCounter, 2);
+    EXPECT_EQ(bs.occupiedCells.size(), 2u);
+    EXPECT_EQ(bs.occupiedCount, 2);
     EXPECT_EQ(bs.tapCounter, 0);
-    EXPECT_FALSE(bs.anyBuildObjectBool);
-    EXPECT_FALSE(bs.PortalBool);
+    EXPECT_FALSE(bs.anyKindChosen);
+    EXPECT_FALSE(bs.portalChosen);
     EXPECT_FALSE(w.shown("PortalGrid"));
     EXPECT_TRUE(w.shown("StartButton"));
     EXPECT_EQ(spriteColor(w, "PortalBut"), bs.noMoreObjectsColor) << "the pair was the whole stock";
@@ -263,10 +263,10 @@ TEST(Placing, TheForbiddenCornerRefusesOnlyTheFirstPortal) {
     choose(w, "PortalBut");
     w.tapWorld(1.2f, 0.3f);
     w.tapWorld(-7.2f, 3.4f);  // cell (-7.5, 3.5): in the corner
-    EXPECT_FALSE(bs.secondPortalBool);
+    EXPECT_FALSE(bs.placingSecondPortal);
     EXPECT_TRUE(bs.portalsDestroyed);
-    EXPECT_TRUE(bs.builderCheck.empty());
-    EXPECT_EQ(bs.CheckCounter, 0);
+    EXPECT_TRUE(bs.occupiedCells.empty());
+    EXPECT_EQ(bs.occupiedCount, 0);
     EXPECT_EQ(bs.tapCounter, 0);
     EXPECT_EQ(bs.portalsAmount, 1);
     EXPECT_TRUE(w.obj("InvButton").getComponent<Button>()->enabled());
@@ -276,7 +276,7 @@ TEST(Placing, TheForbiddenCornerRefusesOnlyTheFirstPortal) {
     choose(w, "PortalBut");
     w.tapWorld(1.2f, 0.3f);
     w.tapWorld(-5.9f, 3.4f);  // cell (-5.5, 3.5): just outside
-    ASSERT_TRUE(bs.secondPortalBool);
+    ASSERT_TRUE(bs.placingSecondPortal);
     w.tapWorld(-7.2f, 3.4f);  // the second portal may stand in the corner
     EXPECT_EQ(bs.portalsAmount, 0);
     ASSERT_EQ(w.buildParent().childCount(), 1);
@@ -297,15 +297,15 @@ TEST(Placing, ASecondPortalOnTheFirstsCellRemovesThePair) {
     choose(w, "PortalBut");
     w.tapWorld(1.2f, 0.3f);
     w.tapWorld(-1.2f, 0.3f);
-    ASSERT_TRUE(bs.secondPortalBool);
+    ASSERT_TRUE(bs.placingSecondPortal);
     w.tapWorld(-1.9f, 0.8f);  // the same cell (-1.5, 0.5)
     EXPECT_TRUE(bs.portalsDestroyed);
-    EXPECT_FALSE(bs.secondPortalBool);
+    EXPECT_FALSE(bs.placingSecondPortal);
     EXPECT_EQ(bs.portalsAmount, 1);
     EXPECT_EQ(w.counter("PortalsCount"), "1");
-    ASSERT_EQ(bs.builderCheck.size(), 1u);
-    EXPECT_FLOAT_EQ(bs.builderCheck[0].x, 5.5f);
-    EXPECT_EQ(bs.CheckCounter, 1);
+    ASSERT_EQ(bs.occupiedCells.size(), 1u);
+    EXPECT_FLOAT_EQ(bs.occupiedCells[0].x, 5.5f);
+    EXPECT_EQ(bs.occupiedCount, 1);
     EXPECT_TRUE(w.obj("InvButton").getComponent<Button>()->enabled());
     w.frames(1);
     ASSERT_EQ(w.buildParent().childCount(), 1);
@@ -317,7 +317,7 @@ TEST(Placing, ASecondPortalOnTheFirstsCellRemovesThePair) {
     w.tapWorld(-1.2f, 0.3f);
     w.tapWorld(5.5f, 0.5f);
     EXPECT_EQ(bs.portalsAmount, 1);
-    EXPECT_EQ(bs.CheckCounter, 1);
+    EXPECT_EQ(bs.occupiedCount, 1);
     w.frames(1);
     EXPECT_EQ(w.buildParent().childCount(), 1);
 }
@@ -342,7 +342,7 @@ TEST(Placing, TheInventoryButtonPressedWhilePlacingPlacesThenOpens) {
         choose(w, "PortalBut");
         w.tapWorld(2.7f, -0.2f);
         w.tapUi("InvButton");
-        EXPECT_TRUE(bs.secondPortalBool);
+        EXPECT_TRUE(bs.placingSecondPortal);
         EXPECT_FALSE(w.shown("Inventory"));
         ASSERT_EQ(w.buildParent().childCount(), 1);
         expectAt(w.buildParent().child(0)->child(0), 0.5f, 3.5f);
@@ -368,7 +368,7 @@ TEST(Placing, APressOnTheMapFlashesRedAndKeepsThePlacingModeOn) {
         w.runFor(0.15);
         EXPECT_EQ(map->color(), Color::white());
         EXPECT_EQ(bs.tapCounter, 1);
-        EXPECT_TRUE(bs.anyBuildObjectBool);
+        EXPECT_TRUE(bs.anyKindChosen);
         EXPECT_EQ(w.buildParent().childCount(), 0);
         EXPECT_EQ(bs.slopesAmount, 2);
     }
@@ -390,7 +390,7 @@ TEST(Placing, APressOutsideTheVisibleGridPlacesNothing) {
         w.tapWorld(x, y);
         EXPECT_EQ(w.buildParent().childCount(), 0);
         EXPECT_EQ(bs.slopesAmount, 2);
-        EXPECT_TRUE(bs.builderCheck.empty());
+        EXPECT_TRUE(bs.occupiedCells.empty());
         EXPECT_EQ(bs.tapCounter, 1) << "the placing mode stays on, as after a press on the map";
         w.tapWorld(0.3f, 0.3f);
         EXPECT_EQ(w.buildParent().childCount(), 1);
@@ -403,11 +403,11 @@ TEST(Placing, WhileTheSecondPortalIsPendingStartAndInventoryAreIgnored) {
     choose(w, "PortalBut");
     w.tapWorld(1.2f, 0.3f);
     w.tapWorld(-1.2f, 0.3f);
-    ASSERT_TRUE(bs.secondPortalBool);
+    ASSERT_TRUE(bs.placingSecondPortal);
 
     // Called directly, as a replay or another control would.
-    bs.StartLevelButton();
-    bs.OpenInventory();
+    bs.startPlay();
+    bs.openInventory();
     w.runFor(2.5);
     EXPECT_TRUE(bs.enabled()) << "the switch to play did not start";
     EXPECT_FALSE(w.shown("PauseButton"));
@@ -421,13 +421,13 @@ TEST(Placing, WhileTheSecondPortalIsPendingStartAndInventoryAreIgnored) {
     EXPECT_EQ(map->color(), Color::red());
     w.eng().input().releasePointer(Camera::main()->worldToScreen({0.3f, -4.5f, 0}));
     w.runFor(0.2);
-    EXPECT_TRUE(bs.secondPortalBool);
+    EXPECT_TRUE(bs.placingSecondPortal);
     ASSERT_EQ(w.buildParent().childCount(), 1);
     EXPECT_EQ(w.buildParent().child(0)->childCount(), 1);
 
     // Once the pair is complete the start button works.
     w.tapWorld(3.7f, 1.2f);
-    ASSERT_FALSE(bs.secondPortalBool);
+    ASSERT_FALSE(bs.placingSecondPortal);
     w.tapUi("StartButton");
     EXPECT_TRUE(w.shown("PauseButton"));
 }

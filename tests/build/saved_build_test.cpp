@@ -64,16 +64,16 @@ TEST(SavedBuild, ASlopeAndAPairSurviveARestart) {
     EXPECT_EQ(bs.portalsAmount, 0);
     EXPECT_EQ(w.counter("SlopesCount"), "1");
     EXPECT_EQ(w.counter("PortalsCount"), "0");
-    EXPECT_EQ(bs.startSlopesAm, 2);
-    EXPECT_EQ(bs.startPortalsAm, 1);
+    EXPECT_EQ(bs.startSlopes, 2);
+    EXPECT_EQ(bs.startPortals, 1);
     EXPECT_FALSE(bs.portalsZeroOnStart);
-    EXPECT_EQ(bs.builderCheck.size(), 3u);
-    EXPECT_EQ(bs.CheckCounter, 3);
+    EXPECT_EQ(bs.occupiedCells.size(), 3u);
+    EXPECT_EQ(bs.occupiedCount, 3);
 
     // Restored cells are occupied like placed ones.
     place(w, "JumperBut", 2.1f, -0.9f);
     EXPECT_EQ(bs.jumpersAmount, 1);
-    EXPECT_EQ(bs.CheckCounter, 3);
+    EXPECT_EQ(bs.occupiedCount, 3);
 
     // A second restart writes the same build again.
     w.restart();
@@ -162,7 +162,7 @@ TEST(SavedBuild, ADamagedSaveRestoresOnlyWhatTheStockAllows) {
     EXPECT_EQ(w.counter("SlopesCount"), "0");
     ASSERT_EQ(w.buildParent().childCount(), 3) << "two slopes and one pair";
     EXPECT_EQ(w.buildParent().child(2)->childCount(), 2);
-    EXPECT_EQ(bs.CheckCounter, 4);
+    EXPECT_EQ(bs.occupiedCount, 4);
 
     // The erase still returns exactly the level's stock.
     w.tapUi("InvButton");

@@ -40,8 +40,8 @@ TEST(ShippedLevels, EveryBuildStageIsFullyWired) {
         for (const TraceEvent& e : eng.trace().events())
             EXPECT_TRUE(e.name != "error" || e.detail.find("BuildStageScript") == std::string::npos) << e.detail;
         // Each kind's template can be placed in this level.
-        for (size_t k = 0; k < bs->BuildObjects.size(); ++k) {
-            SceneObject* o = instantiate(bs->BuildObjects[k], Vec3{0.5f, 0.5f, 7}, Quat{});
+        for (size_t k = 0; k < bs->buildTemplates.size(); ++k) {
+            SceneObject* o = instantiate(bs->buildTemplates[k], Vec3{0.5f, 0.5f, 7}, Quat{});
             EXPECT_NE(o, nullptr) << "BuildObjects[" << k << "]: " << (eng.trace().events().empty() ? "" : eng.trace().events().back().detail);
             destroy(o);
         }

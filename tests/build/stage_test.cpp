@@ -24,7 +24,7 @@ bool wallCollidersOff(BuildWorld& w) {
 }
 }  // namespace
 
-TEST(BuildStage, SetUpShowsTheStockHidesThePlayAndMufflesTheMusic) {
+TEST(buildInterface, SetUpShowsTheStockHidesThePlayAndMufflesTheMusic) {
     BuildWorld w(gr::test::buildFixtureDoc(), {{"Skin", 3}});
     BuildStageScript& bs = w.bs();
     EXPECT_EQ(bs.gameMusic.get(), &w.obj("LevelMusic"));
@@ -32,14 +32,14 @@ TEST(BuildStage, SetUpShowsTheStockHidesThePlayAndMufflesTheMusic) {
     EXPECT_TRUE(filter(w).enabled());
     EXPECT_FLOAT_EQ(filter(w).cutoffFrequency(), 1200.0f);
     EXPECT_EQ(bs.lightWallsParent.get(), &w.obj("LightWalls"));
-    EXPECT_EQ(bs.playerBS.get(), &w.obj("PlayerGhost"));
+    EXPECT_EQ(bs.character.get(), &w.obj("PlayerGhost"));
     EXPECT_FALSE(w.shown("PlayerGhost"));
     EXPECT_FALSE(w.shown("RotateButtons"));
     EXPECT_FALSE(bs.portalsZeroOnStart);
     EXPECT_EQ(w.counter("SlopesCount"), "2");
     EXPECT_EQ(w.counter("PortalsCount"), "1");
-    EXPECT_EQ(bs.startSlopesAm, 2);
-    EXPECT_EQ(bs.startGravsAm, 1);
+    EXPECT_EQ(bs.startSlopes, 2);
+    EXPECT_EQ(bs.startGravs, 1);
     EXPECT_FLOAT_EQ(gameTime().timeScale(), 1.0f);
     for (const TraceEvent& e : w.eng().trace().events()) EXPECT_NE(e.name, "error") << e.detail;
 
@@ -54,7 +54,7 @@ TEST(BuildStage, SetUpShowsTheStockHidesThePlayAndMufflesTheMusic) {
     EXPECT_FALSE(w.shown("BuildStageText"));
 }
 
-TEST(BuildStage, TheMenuMusicIsStoppedAndALevelWithoutPortalsRemembersIt) {
+TEST(buildInterface, TheMenuMusicIsStoppedAndALevelWithoutPortalsRemembersIt) {
     auto doc = gr::test::buildFixtureDoc();
     doc["objects"].push_back({{"name", "MenuMusic"}, {"tag", "MenuMusic"}});
     gr::test::controllerData(doc)["portalsAmount"] = 0;
@@ -63,7 +63,7 @@ TEST(BuildStage, TheMenuMusicIsStoppedAndALevelWithoutPortalsRemembersIt) {
     EXPECT_TRUE(w.bs().portalsZeroOnStart);
 }
 
-TEST(BuildStage, InventoryOpensAndClosesWithTheChosenKindsIndicator) {
+TEST(buildInterface, InventoryOpensAndClosesWithTheChosenKindsIndicator) {
     BuildWorld w;
     BuildStageScript& bs = w.bs();
     w.tapUi("InvButton");
@@ -75,7 +75,7 @@ TEST(BuildStage, InventoryOpensAndClosesWithTheChosenKindsIndicator) {
     w.tapUi("JumperBut");
     // With a kind chosen a press on the close button is the press that starts the placing mode (it
     // closes the inventory itself), so the close is called directly here.
-    bs.closeInv();
+    bs.closeInventory();
     EXPECT_FALSE(w.shown("Inventory"));
     EXPECT_TRUE(w.shown("InvButton"));
     EXPECT_TRUE(w.shown("JumperImage"));
@@ -86,14 +86,14 @@ TEST(BuildStage, InventoryOpensAndClosesWithTheChosenKindsIndicator) {
     w.tapWorld(2.7f, -0.2f);
     EXPECT_EQ(bs.tapCounter, 1);
     EXPECT_TRUE(wallCollidersOn(w));
-    bs.OpenInventory();
+    bs.openInventory();
     EXPECT_EQ(bs.tapCounter, 0);
-    EXPECT_TRUE(bs.JumperBool);
+    EXPECT_TRUE(bs.jumperChosen);
     EXPECT_FALSE(w.shown("JumperImage"));
     EXPECT_FALSE(w.shown("GridBuild"));
 }
 
-TEST(BuildStage, TheMusicOpensOnlyDuringTheTwoSecondSwitch) {
+TEST(buildInterface, TheMusicOpensOnlyDuringTheTwoSecondSwitch) {
     BuildWorld w;
     BuildStageScript& bs = w.bs();
     w.runFor(3.0);
@@ -103,11 +103,11 @@ TEST(BuildStage, TheMusicOpensOnlyDuringTheTwoSecondSwitch) {
     w.tapWorld(2.7f, -0.2f);
     EXPECT_FLOAT_EQ(filter(w).cutoffFrequency(), 1200.0f) << "muffled for the whole build stage";
     EXPECT_TRUE(filter(w).enabled());
-    EXPECT_FALSE(BuildStageScript::musicFilterBool);
+    EXPECT_FALSE(BuildStageScript::musicFilterOpening);
     EXPECT_TRUE(wallCollidersOn(w)) << "on since the placing mode";
 
     w.tapUi("StartButton");
-    EXPECT_TRUE(BuildStageScript::musicFilterBool);
+    EXPECT_TRUE(BuildStageScript::musicFilterOpening);
     EXPECT_TRUE(w.shown("PauseButton"));
     EXPECT_TRUE(w.shown("RotateButtons"));
     EXPECT_TRUE(w.shown("PlayStageText"));
@@ -135,13 +135,13 @@ TEST(BuildStage, TheMusicOpensOnlyDuringTheTwoSecondSwitch) {
     EXPECT_NEAR(filter(w).cutoffFrequency(), 8900.0f, 3.0f);
     EXPECT_FALSE(filter(w).enabled());
     EXPECT_FALSE(bs.enabled());
-    EXPECT_FALSE(BuildStageScript::musicFilterBool);
+    EXPECT_FALSE(BuildStageScript::musicFilterOpening);
     EXPECT_FALSE(w.shown("PlayStageText"));
     EXPECT_TRUE(w.shown("PlayerSprite1"));
 
     // The play stage: presses no longer reach the build stage.
     const float cutoff = filter(w).cutoffFrequency();
-    bs.SlopeFunc();  // a stray call; the placing step does not run any more
+    bs.chooseSlope();  // a stray call; the placing step does not run any more
     w.tapWorld(0.2f, 0.2f);
     w.tapWorld(0.2f, 0.2f);
     EXPECT_EQ(w.buildParent().childCount(), 1);
@@ -149,20 +149,20 @@ TEST(BuildStage, TheMusicOpensOnlyDuringTheTwoSecondSwitch) {
     EXPECT_FLOAT_EQ(filter(w).cutoffFrequency(), cutoff);
 }
 
-TEST(BuildStage, ARestartDuringTheSwitchStartsTheNextBuildStageMuffled) {
+TEST(buildInterface, ARestartDuringTheSwitchStartsTheNextBuildStageMuffled) {
     BuildWorld w;
     w.tapUi("InvButton");
     w.tapUi("StartButton");
     w.runFor(1.0);
-    ASSERT_TRUE(BuildStageScript::musicFilterBool);
+    ASSERT_TRUE(BuildStageScript::musicFilterOpening);
     w.restart();
-    EXPECT_FALSE(BuildStageScript::musicFilterBool);
+    EXPECT_FALSE(BuildStageScript::musicFilterOpening);
     w.runFor(1.0);
     EXPECT_FLOAT_EQ(filter(w).cutoffFrequency(), 1200.0f);
     EXPECT_TRUE(filter(w).enabled());
 }
 
-TEST(BuildStage, ALevelWithoutLightWallsOrASawPlays) {
+TEST(buildInterface, ALevelWithoutLightWallsOrASawPlays) {
     auto doc = gr::test::buildFixtureDoc();
     gr::test::removeObject(doc, "LightWalls");
     BuildWorld w(doc);
@@ -179,7 +179,7 @@ TEST(BuildStage, ALevelWithoutLightWallsOrASawPlays) {
     EXPECT_TRUE(w.shown("PlayerSprite1"));
 }
 
-TEST(BuildStage, MissingLevelDataIsReportedByName) {
+TEST(buildInterface, MissingLevelDataIsReportedByName) {
     auto doc = gr::test::buildFixtureDoc();
     gr::test::controllerData(doc).erase("startButton");
     gr::test::controllerData(doc)["BuildObjects"] = {"Slope", "Jumper"};
@@ -200,7 +200,7 @@ TEST(BuildStage, MissingLevelDataIsReportedByName) {
     EXPECT_EQ(w.bs().tapCounter, 0);
 }
 
-TEST(BuildStage, TheSawStartsWithThePlayStage) {
+TEST(buildInterface, TheSawStartsWithThePlayStage) {
     auto doc = gr::test::buildFixtureDoc();
     doc["objects"].push_back(nlohmann::json::parse(R"({
         "name": "Saw", "tag": "Saw", "position": [3, 2],
@@ -213,7 +213,7 @@ TEST(BuildStage, TheSawStartsWithThePlayStage) {
     SawScript* saw = w.obj("Saw").getComponent<SawScript>();
     w.runFor(1.0);
     EXPECT_FALSE(saw->enabled()) << "still during the build stage";
-    w.bs().StartLevelButton();
+    w.bs().startPlay();
     w.runFor(1.9);
     EXPECT_FALSE(saw->enabled()) << "still during the switch";
     w.runFor(0.2);

@@ -16,8 +16,8 @@ namespace {
 /// The list, its counter and the build parent agree, and every count is as given.
 void expectBuild(BuildWorld& w, size_t cells, int children, int slopes, int jumpers, int portals) {
     BuildStageScript& bs = w.bs();
-    EXPECT_EQ(bs.builderCheck.size(), cells);
-    EXPECT_EQ(bs.CheckCounter, static_cast<int>(cells));
+    EXPECT_EQ(bs.occupiedCells.size(), cells);
+    EXPECT_EQ(bs.occupiedCount, static_cast<int>(cells));
     EXPECT_EQ(w.buildParent().childCount(), children);
     EXPECT_EQ(bs.slopesAmount, slopes);
     EXPECT_EQ(bs.jumpersAmount, jumpers);
@@ -36,17 +36,17 @@ TEST(Undo, TakesBackThePairAsOneThenTheSlopeThenNothing) {
     expectBuild(w, 3, 2, 1, 1, 0);
 
     w.tapUi("InvButton");
-    bs.UndoLast();
+    bs.undoLast();
     expectBuild(w, 1, 1, 1, 1, 1);
     EXPECT_FALSE(bs.portalsParentObject);
     // The erase now sees no pair: one child to walk, the slope, and the full stock back.
-    bs.EraseBut();
+    bs.eraseBuild();
     w.frames(1);  // the erase destroys at the end of the frame
     expectBuild(w, 0, 0, 2, 1, 1);
     EXPECT_EQ(w.eng().scene().findWithTag("Portal1"), nullptr);
     EXPECT_EQ(w.eng().scene().findWithTag("Slope"), nullptr);
 
-    bs.UndoLast();  // nothing left: changes nothing
+    bs.undoLast();  // nothing left: changes nothing
     expectBuild(w, 0, 0, 2, 1, 1);
 }
 
@@ -56,9 +56,9 @@ TEST(Undo, AfterTheSlopeTheErasesRulesStillHoldForThePair) {
     w.placePair(-1.2f, 0.3f, 3.7f, 1.2f);
     w.place("SlopBut", 2.7f, -0.2f);
     w.tapUi("InvButton");
-    bs.UndoLast();
+    bs.undoLast();
     expectBuild(w, 2, 1, 2, 1, 0);
-    bs.EraseBut();  // the pair is still placed: two entries, one child
+    bs.eraseBuild();  // the pair is still placed: two entries, one child
     w.frames(1);
     expectBuild(w, 0, 0, 2, 1, 1);
     // The cell the slope stood on is free again.
@@ -69,9 +69,9 @@ TEST(Undo, AfterTheSlopeTheErasesRulesStillHoldForThePair) {
 TEST(Undo, WaitsWhileTheSecondPortalIsPending) {
     BuildWorld w;
     w.place("PortalBut", -1.2f, 0.3f);
-    ASSERT_TRUE(w.bs().secondPortalBool);
-    w.bs().UndoLast();
-    EXPECT_EQ(w.bs().builderCheck.size(), 1u);
+    ASSERT_TRUE(w.bs().placingSecondPortal);
+    w.bs().undoLast();
+    EXPECT_EQ(w.bs().occupiedCells.size(), 1u);
     EXPECT_TRUE(w.bs().portalsParentObject);
     w.tapWorld(3.7f, 1.2f);
     expectBuild(w, 2, 1, 2, 1, 0);
@@ -82,11 +82,11 @@ TEST(Undo, AnExhaustedKindIsUsableAgain) {
     w.place("JumperBut", 4.2f, -0.2f);
     w.tapUi("InvButton");
     ASSERT_NE(w.obj("JumperBut").getComponent<Image>()->color(), Color::white());
-    w.bs().UndoLast();
+    w.bs().undoLast();
     w.frames(1);
     EXPECT_EQ(w.obj("JumperBut").getComponent<Image>()->color(), Color::white());
     w.tapUi("JumperBut");
-    EXPECT_TRUE(w.bs().JumperBool);
+    EXPECT_TRUE(w.bs().jumperChosen);
 }
 
 TEST(Undo, RestoredObjectsComeBackToTheStockAndLeaveTheSave) {
@@ -97,7 +97,7 @@ TEST(Undo, RestoredObjectsComeBackToTheStockAndLeaveTheSave) {
     BuildStageScript& bs = w.bs();
     expectBuild(w, 3, 2, 2, 0, 0);
     w.tapUi("InvButton");
-    bs.UndoLast();
+    bs.undoLast();
     expectBuild(w, 2, 1, 2, 1, 0);
 
     w.restart();
@@ -140,7 +140,7 @@ TEST(LongPress, NeedsItsWholeLengthOnAPlacedObjectOutsideThePlacingMode) {
         }
         w.holdWorld(c.x, c.y, c.seconds);
         EXPECT_EQ(w.buildParent().childCount(), 1);
-        EXPECT_EQ(w.bs().builderCheck.size(), 1u);
+        EXPECT_EQ(w.bs().occupiedCells.size(), 1u);
         EXPECT_EQ(w.bs().slopesAmount, 1);
     }
 }

@@ -33,7 +33,7 @@ TEST(LevelBackKey, PausesTheBuildStageAndTheRunAndResumesThem) {
     };
     frames(30);
     // The level's hint comes first; while it shows, the build interface takes nothing.
-    if (auto* hint = eng.scene().findComponent<Tutorial>()) hint->CloseTutorial();
+    if (auto* hint = eng.scene().findComponent<Tutorial>()) hint->closeTutorial();
     frames(1);
     back();
     EXPECT_FLOAT_EQ(eng.clock().timeScale(), 0) << "the build stage's way out is the pause panel";
@@ -46,7 +46,7 @@ TEST(LevelBackKey, PausesTheBuildStageAndTheRunAndResumesThem) {
 
     auto* stage = eng.scene().findComponent<BuildStageScript>();
     ASSERT_NE(stage, nullptr);
-    stage->StartLevelButton();
+    stage->startPlay();
     frames(150);  // past the two seconds of the switch to the run
     ASSERT_TRUE(shown("PauseButton"));
 

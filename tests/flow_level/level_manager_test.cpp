@@ -19,7 +19,7 @@ protected:
         load();
         frames(1);
     }
-    LevelManagment& manager() { return *find("Manager")->getComponent<LevelManagment>(); }
+    LevelManager& manager() { return *find("Manager")->getComponent<LevelManager>(); }
     std::vector<std::string> logLines() {
         std::vector<std::string> out;
         for (auto& e : eng.trace().events())
@@ -51,7 +51,7 @@ TEST_F(InLevel, PauseFreezesSequencesAndPhysicsUntilResumed) {
     ctl().dirX = 5;
     touch(Kind::Collision, "Spikes");  // the death sequence deactivates the character 0.49 s later
 
-    manager().PauseOpen();
+    manager().openPause();
     EXPECT_FLOAT_EQ(eng.clock().timeScale(), 0);
     EXPECT_FALSE(shown("PauseButton"));
     EXPECT_TRUE(shown("PausePanel"));
@@ -64,7 +64,7 @@ TEST_F(InLevel, PauseFreezesSequencesAndPhysicsUntilResumed) {
     EXPECT_EQ(body().velocity(), v);
     EXPECT_FLOAT_EQ(ctl().dirX, 5) << "no damping in frozen time";
 
-    manager().Resume();
+    manager().resume();
     EXPECT_FLOAT_EQ(eng.clock().timeScale(), 1);
     EXPECT_TRUE(shown("PauseButton"));
     EXPECT_FALSE(shown("PausePanel"));
@@ -81,10 +81,10 @@ TEST_F(InLevel, PauseFreezesSequencesAndPhysicsUntilResumed) {
 TEST_F(InLevel, ResumingTheBuildStageShowsNothingOfThePlayStage) {
     find("PauseButton")->setActive(false);
     find("ControlButtons")->setActive(false);
-    manager().PauseOpen();
-    manager().PauseOpen();  // the back key and the button in one frame: the first open counts
+    manager().openPause();
+    manager().openPause();  // the back key and the button in one frame: the first open counts
     EXPECT_FLOAT_EQ(eng.clock().timeScale(), 0);
-    manager().Resume();
+    manager().resume();
     EXPECT_FLOAT_EQ(eng.clock().timeScale(), 1);
     EXPECT_FALSE(shown("PausePanel"));
     EXPECT_FALSE(shown("PauseButton"));
@@ -92,9 +92,9 @@ TEST_F(InLevel, ResumingTheBuildStageShowsNothingOfThePlayStage) {
 
     find("PauseButton")->setActive(true);  // play has begun
     find("ControlButtons")->setActive(true);
-    manager().PauseOpen();
-    manager().PauseOpen();
-    manager().Resume();
+    manager().openPause();
+    manager().openPause();
+    manager().resume();
     EXPECT_TRUE(shown("PauseButton"));
     EXPECT_TRUE(shown("ControlButtons"));
 }
@@ -122,7 +122,7 @@ TEST_F(InLevel, DoublingCreditsTheNewCoinsOnceWithItsTwoLogLines) {
 
     // While the advertisement shows none is ready: the doubling does nothing at all.
     find("Click")->getComponent<AudioSource>()->stop();
-    manager().DoubleCoins();
+    manager().doubleCoins();
     EXPECT_FALSE(playing("Click"));
     EXPECT_EQ(store().getInt("Coins"), 14);
 
@@ -161,7 +161,7 @@ protected:
         for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i) eng.frame(1.0 / 60);
     }
     SceneObject* find(const std::string& n) { return eng.scene().findIncludingInactive(n); }
-    LevelManagment& manager() { return *find("Manager")->getComponent<LevelManagment>(); }
+    LevelManager& manager() { return *find("Manager")->getComponent<LevelManager>(); }
     const std::string& scene() { return eng.scenes().activeName(); }
     bool transitionStarted() { return find("Transition")->getComponent<Animator>()->getTrigger("Start"); }
     float musicVolume() { return find("Music")->getComponent<AudioSource>()->volume(); }
@@ -172,9 +172,9 @@ TEST_F(Leaving, RestartWhilePausedSavesTheBuildAndReloadsTheLevelWithIt) {
     SceneObject& placed = eng.scene().createObject("PlacedSlope", find("Built"));
     placed.tag = "Slope";
     placed.transform().setPosition({3.5f, 2.5f, 0});
-    manager().PauseOpen();
+    manager().openPause();
 
-    manager().RestartScene();
+    manager().restartScene();
     EXPECT_FLOAT_EQ(eng.clock().timeScale(), 1);
     EXPECT_EQ(eng.prefs().getInt("ObjectsAmount"), 1);
     EXPECT_EQ(eng.prefs().getString("Type0"), "Slope");
@@ -196,8 +196,8 @@ TEST_F(Leaving, RestartWhilePausedSavesTheBuildAndReloadsTheLevelWithIt) {
 TEST_F(Leaving, NextLevelDropsTheBuildAndLoadsTheFollowingScene) {
     open("Desert1");
     eng.prefs().setInt("ObjectsAmount", 3);
-    manager().PauseOpen();
-    manager().NextLevel();
+    manager().openPause();
+    manager().nextLevel();
     EXPECT_FLOAT_EQ(eng.clock().timeScale(), 1);
     EXPECT_EQ(eng.prefs().getInt("ObjectsAmount"), 0);
     EXPECT_TRUE(transitionStarted());
@@ -209,7 +209,7 @@ TEST_F(Leaving, NextLevelDropsTheBuildAndLoadsTheFollowingScene) {
 
 TEST_F(Leaving, NextLevelAfterTheLastSceneOfTheBuildGoesToTheMenu) {
     open("Desert2");
-    manager().NextLevel();
+    manager().nextLevel();
     run(0.8);
     EXPECT_EQ(scene(), "Menu");
 }
@@ -217,12 +217,12 @@ TEST_F(Leaving, NextLevelAfterTheLastSceneOfTheBuildGoesToTheMenu) {
 TEST_F(Leaving, ToMenuFadesTheMusicAndReturnsToTheDesertLevels) {
     open("Desert1");
     eng.prefs().setInt("ObjectsAmount", 2);
-    BuildStageScript::musicFilterBool = true;
-    manager().PauseOpen();
-    manager().ToMenu();
+    BuildStageScript::musicFilterOpening = true;
+    manager().openPause();
+    manager().toMenu();
     EXPECT_FLOAT_EQ(eng.clock().timeScale(), 1);
     EXPECT_EQ(eng.prefs().getInt("ObjectsAmount"), 0);
-    EXPECT_FALSE(BuildStageScript::musicFilterBool);
+    EXPECT_FALSE(BuildStageScript::musicFilterOpening);
     EXPECT_NEAR(musicVolume(), 0.9f, 1e-5);
     run(0.55);
     EXPECT_NEAR(musicVolume(), 0.4f, 1e-4);
@@ -234,7 +234,7 @@ TEST_F(Leaving, ToMenuFadesTheMusicAndReturnsToTheDesertLevels) {
 TEST_F(Leaving, ToMenuByNameGoesToTheGivenMenu) {
     open("Desert2");
     eng.prefs().setInt("ObjectsAmount", 2);
-    manager().ToMenuByName("LevelsCity");
+    manager().toMenuByName("LevelsCity");
     EXPECT_EQ(eng.prefs().getInt("ObjectsAmount"), 0);
     run(0.95);
     EXPECT_EQ(scene(), "Desert2");
@@ -245,10 +245,10 @@ TEST_F(Leaving, ToMenuByNameGoesToTheGivenMenu) {
 TEST_F(Leaving, ToMenuByNameWithASceneOutsideTheBuildLeavesTheLevelAsItWas) {
     open("Desert2");
     eng.prefs().setInt("ObjectsAmount", 2);
-    BuildStageScript::musicFilterBool = true;
-    manager().ToMenuByName("LevelsNowhere");
+    BuildStageScript::musicFilterOpening = true;
+    manager().toMenuByName("LevelsNowhere");
     EXPECT_EQ(eng.prefs().getInt("ObjectsAmount"), 2) << "the saved build is kept";
-    EXPECT_TRUE(BuildStageScript::musicFilterBool);
+    EXPECT_TRUE(BuildStageScript::musicFilterOpening);
     EXPECT_FALSE(transitionStarted());
     EXPECT_TRUE(eng.trace().seen("error"));
     run(1.1);
@@ -260,7 +260,7 @@ TEST_F(Leaving, ToMenuByNameWithASceneOutsideTheBuildLeavesTheLevelAsItWas) {
 TEST_F(Leaving, MusicFadeWithoutLevelMusicStillLeaves) {
     open("Desert1");
     destroyImmediate(find("Music"));
-    manager().ToMenu();
+    manager().toMenu();
     run(1.1);
     EXPECT_EQ(scene(), "LevelsDesert");
 }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "MenuFixture.h"
-#include "flow/DesertLevelChooseManagment.h"
+#include "flow/LevelSelect.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Animator.h"
 #include "platform/ui/Text.h"
@@ -45,13 +45,13 @@ std::string selectionScene(const ScreenSetup& s) {
           "coinsAmText": "Coins" )" + fields + R"( } ] } ] })";
 }
 
-class LevelSelect : public MenuFixture {
+class LevelSelectScene : public MenuFixture {
 protected:
     void open(const ScreenSetup& s = {}) {
         load(selectionScene(s));
         frame();
     }
-    DesertLevelChooseManagment& manager() { return comp<DesertLevelChooseManagment>("Manager"); }
+    LevelSelect& manager() { return comp<LevelSelect>("Manager"); }
     std::string coinsText() { return comp<Text>("Coins").text(); }
     bool playing(const std::string& name) { return comp<AudioSource>(name).isPlaying(); }
     /// Makes the menu music kept across scenes, as the main menu leaves it.
@@ -64,7 +64,7 @@ protected:
     }
 };
 
-TEST_F(LevelSelect, RecordsAndCompletionUncoverCoinsAndMarkers) {
+TEST_F(LevelSelectScene, RecordsAndCompletionUncoverCoinsAndMarkers) {
     struct Case {
         int level, record, check;
         bool cover1, cover2, cover3, marker;  // shown after the screen starts
@@ -100,7 +100,7 @@ TEST_F(LevelSelect, RecordsAndCompletionUncoverCoinsAndMarkers) {
     EXPECT_FLOAT_EQ(manager().fadeOutSpeed, 0.05f);
 }
 
-TEST_F(LevelSelect, UnlockFlagDecidesBetweenLevelButtonsAndBuyPanel) {
+TEST_F(LevelSelectScene, UnlockFlagDecidesBetweenLevelButtonsAndBuyPanel) {
     struct Case {
         const char* location;
         bool buyPanel;
@@ -120,13 +120,13 @@ TEST_F(LevelSelect, UnlockFlagDecidesBetweenLevelButtonsAndBuyPanel) {
         s.location = c.location;
         s.buyPanel = c.buyPanel;
         open(s);
-        EXPECT_EQ(manager().mapBuySaveName, std::string(c.location) + "Buy");
+        EXPECT_EQ(manager().boughtKey, std::string(c.location) + "Buy");
         EXPECT_EQ(shown("LevelIcons"), c.levelsShown);
         EXPECT_EQ(shown("BuyPanel"), c.panelShown);
     }
 }
 
-TEST_F(LevelSelect, BuyingALocation) {
+TEST_F(LevelSelectScene, BuyingALocation) {
     struct Case {
         const char* name;
         int coins, price;
@@ -147,7 +147,7 @@ TEST_F(LevelSelect, BuyingALocation) {
         open(s);
         ASSERT_TRUE(shown("BuyPanel"));
         store().setInt("Scheme", 0);  // something unsaved, so that a save shows
-        manager().BuyMap(c.price);
+        manager().buyLocation(c.price);
         EXPECT_EQ(store().getInt("Coins"), c.coinsAfter);
         EXPECT_EQ(store().getInt("CityBuy"), c.bought ? 1 : 0);
         EXPECT_EQ(shown("BuyPanel"), !c.bought);
@@ -166,14 +166,14 @@ TEST_F(LevelSelect, BuyingALocation) {
     EXPECT_FALSE(shown("BuyPanel"));
 }
 
-TEST_F(LevelSelect, LevelButtonFadesTheKeptMusicAndLoadsAfterOneSecond) {
+TEST_F(LevelSelectScene, LevelButtonFadesTheKeptMusicAndLoadsAfterOneSecond) {
     AudioSource* music = keptMusic();
     ASSERT_NE(music, nullptr);
     Ref<AudioSource> kept(music);
     ScreenSetup s;
     s.ownMusic = true;  // the scene's own copy removes itself; the kept music is the one faded
     open(s);
-    manager().LoadLevelFunc("Target");
+    manager().openLevel("Target");
     EXPECT_TRUE(playing("Click"));
     EXPECT_TRUE(comp<Animator>("Transition").getTrigger("Start"));
     run(0.5);
@@ -191,30 +191,30 @@ TEST_F(LevelSelect, LevelButtonFadesTheKeptMusicAndLoadsAfterOneSecond) {
     EXPECT_FLOAT_EQ(kept->volume(), left);
 }
 
-TEST_F(LevelSelect, FadeFromLowVolumeRemovesTheMusicBeforeTheLoad) {
+TEST_F(LevelSelectScene, FadeFromLowVolumeRemovesTheMusicBeforeTheLoad) {
     AudioSource* music = keptMusic();
     ASSERT_NE(music, nullptr);
     music->setVolume(0.1f);
     Ref<AudioSource> kept(music);
     open();
-    manager().LoadLevelFunc("Target");
+    manager().openLevel("Target");
     run(0.5);
     EXPECT_FALSE(kept) << "two steps take it to 0, then the music object is destroyed";
     run(0.55);
     EXPECT_EQ(eng.scenes().activeName(), "Target");
 }
 
-TEST_F(LevelSelect, WithoutMenuMusicTheLevelStillLoads) {
+TEST_F(LevelSelectScene, WithoutMenuMusicTheLevelStillLoads) {
     open();
-    manager().LoadLevelFunc("Target");
+    manager().openLevel("Target");
     run(1.05);
     EXPECT_EQ(eng.scenes().activeName(), "Target");
 }
 
-TEST_F(LevelSelect, BackButtonLeavesTheMusicAlone) {
+TEST_F(LevelSelectScene, BackButtonLeavesTheMusicAlone) {
     Ref<AudioSource> kept(keptMusic());
     open();
-    manager().LoadMenu("Menu");
+    manager().openMenu("Menu");
     EXPECT_TRUE(playing("Click"));
     EXPECT_TRUE(comp<Animator>("Transition").getTrigger("Start"));
     run(0.95);
@@ -225,11 +225,11 @@ TEST_F(LevelSelect, BackButtonLeavesTheMusicAlone) {
     EXPECT_FLOAT_EQ(kept->volume(), 1.0f);
 }
 
-TEST_F(LevelSelect, UnknownSceneNameIsRefusedAndNothingStarts) {
+TEST_F(LevelSelectScene, UnknownSceneNameIsRefusedAndNothingStarts) {
     Ref<AudioSource> kept(keptMusic());
     open();
-    manager().LoadLevelFunc("Desert99");
-    manager().LoadMenu("Nowhere");
+    manager().openLevel("Desert99");
+    manager().openMenu("Nowhere");
     EXPECT_TRUE(errorMentions("'Desert99'"));
     EXPECT_TRUE(errorMentions("'Nowhere'"));
     EXPECT_FALSE(playing("Click"));

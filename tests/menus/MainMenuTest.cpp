@@ -7,8 +7,8 @@
 #include "MenuFixture.h"
 #include "flow/DontDestroyOnChange.h"
 #include "flow/FontFix.h"
-#include "flow/MainMenuManagment.h"
-#include "flow/MenuManagment.h"
+#include "flow/MainMenu.h"
+#include "flow/MenuNavigation.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/data/GameApi.h"
@@ -35,10 +35,10 @@ float groupDb(const char* param) {
     return v;
 }
 
-class MainMenu : public MenuFixture {
+class MainMenuScene : public MenuFixture {
 protected:
-    MainMenuManagment& manager() { return comp<MainMenuManagment>("Manager"); }
-    MenuManagment& buttons() { return comp<MenuManagment>("Manager"); }
+    MainMenu& manager() { return comp<MainMenu>("Manager"); }
+    MenuNavigation& buttons() { return comp<MenuNavigation>("Manager"); }
     void openMenu(bool coinsText = true) {
         load(mainMenuScene(coinsText));
         frame();
@@ -52,7 +52,7 @@ protected:
     }
 };
 
-TEST_F(MainMenu, AppliesTheStoredVolumesInDecibels) {
+TEST_F(MainMenuScene, AppliesTheStoredVolumesInDecibels) {
     constexpr float kSilence = -std::numeric_limits<float>::infinity();
     struct Case {
         const char* name;
@@ -82,7 +82,7 @@ TEST_F(MainMenu, AppliesTheStoredVolumesInDecibels) {
     }
 }
 
-TEST_F(MainMenu, ShowsTheCoinTotalAndSetsTheFrameRate) {
+TEST_F(MainMenuScene, ShowsTheCoinTotalAndSetsTheFrameRate) {
     eng.clock().setTargetFrameRate(30);
     store().setInt("Coins", 1234);
     openMenu();
@@ -90,40 +90,40 @@ TEST_F(MainMenu, ShowsTheCoinTotalAndSetsTheFrameRate) {
     EXPECT_EQ(eng.clock().targetFrameRate(), 60);
 }
 
-TEST_F(MainMenu, WithoutACoinTextOnlyTheVolumesAreApplied) {
+TEST_F(MainMenuScene, WithoutACoinTextOnlyTheVolumesAreApplied) {
     store().setFloat("SoundsVolumeSave", 0.1f);
     store().setInt("Coins", 5);
     openMenu(false);
     EXPECT_NEAR(groupDb("SoundsVolume"), -20.0f, 1e-4);
     EXPECT_EQ(comp<Text>("Coins").text(), "?");
-    manager().coins();  // with nothing to show it in, the total is still set
+    manager().refreshCoins();  // with nothing to show it in, the total is still set
     EXPECT_EQ(store().getInt("Coins"), 700);
 }
 
-TEST_F(MainMenu, CoinsReplacesTheTotal) {
+TEST_F(MainMenuScene, CoinsReplacesTheTotal) {
     store().setInt("Coins", 1234);
     openMenu();
-    manager().coins();
+    manager().refreshCoins();
     EXPECT_EQ(store().getInt("Coins"), 700);
     EXPECT_EQ(comp<Text>("Coins").text(), "700");
-    manager().coins();
+    manager().refreshCoins();
     EXPECT_EQ(store().getInt("Coins"), 700) << "it sets, it does not add";
 }
 
-TEST_F(MainMenu, ToLevelsDropsTheSavedBuildAndLoadsAfterAShortWait) {
+TEST_F(MainMenuScene, ToLevelsDropsTheSavedBuildAndLoadsAfterAShortWait) {
     store().setInt("ObjectsAmount", 4);
     openMenu();
-    manager().ToLevels("LevelsCity");
+    manager().toLevels("LevelsCity");
     EXPECT_EQ(store().getInt("ObjectsAmount"), 0);
     EXPECT_TRUE(comp<AudioSource>("Click").isPlaying());
     EXPECT_TRUE(comp<Animator>("Transition").getTrigger("Start"));
     expectLoadAfter(0.75, "LevelsCity");
 }
 
-TEST_F(MainMenu, UnknownSceneNameIsRefusedAndTheMenuStays) {
+TEST_F(MainMenuScene, UnknownSceneNameIsRefusedAndTheMenuStays) {
     store().setInt("ObjectsAmount", 4);
     openMenu();
-    manager().ToLevels("LevelsMoon");
+    manager().toLevels("LevelsMoon");
     EXPECT_TRUE(errorMentions("'LevelsMoon'"));
     EXPECT_EQ(store().getInt("ObjectsAmount"), 4) << "a refused move changes nothing";
     EXPECT_FALSE(comp<AudioSource>("Click").isPlaying());
@@ -132,15 +132,15 @@ TEST_F(MainMenu, UnknownSceneNameIsRefusedAndTheMenuStays) {
     EXPECT_EQ(eng.scenes().activeName(), "Fixture");
 }
 
-TEST_F(MainMenu, MenuButtonsLeadToTheirScenes) {
+TEST_F(MainMenuScene, MenuButtonsLeadToTheirScenes) {
     struct Case {
-        void (MenuManagment::*handler)();
+        void (MenuNavigation::*handler)();
         const char* scene;
     };
     const Case cases[] = {
-        {&MenuManagment::ToDesertLevels, "LevelsDesert"}, {&MenuManagment::ToCityLevels, "LevelsCity"},
-        {&MenuManagment::ToMenu, "MainMenu"},             {&MenuManagment::ToShop, "Shop"},
-        {&MenuManagment::ToLocations, "Menu"},            {&MenuManagment::ToSettings, "SettingsOk"},
+        {&MenuNavigation::toDesertLevels, "LevelsDesert"}, {&MenuNavigation::toCityLevels, "LevelsCity"},
+        {&MenuNavigation::toMenu, "MainMenu"},             {&MenuNavigation::toShop, "Shop"},
+        {&MenuNavigation::toLocations, "Menu"},            {&MenuNavigation::toSettings, "SettingsOk"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
@@ -154,7 +154,7 @@ TEST_F(MainMenu, MenuButtonsLeadToTheirScenes) {
     }
 }
 
-TEST_F(MainMenu, SchemeChoosesTheDecoration) {
+TEST_F(MainMenuScene, SchemeChoosesTheDecoration) {
     struct Case {
         bool set;
         int scheme;

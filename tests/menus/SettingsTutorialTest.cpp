@@ -127,14 +127,14 @@ TEST_F(TutorialTest, PagesTurnAndClosingHandsTheInputToTheBuildStage) {
     EXPECT_EQ(tutorial().levelPrefsKey, "Desert3Tutorial");
     EXPECT_EQ(page(), "0");
     expectBuildInput(false);
-    tutorial().Next1();
+    tutorial().next1();
     EXPECT_EQ(page(), "1");
-    tutorial().Next2();
+    tutorial().next2();
     EXPECT_EQ(page(), "2");
-    tutorial().Next3();
+    tutorial().next3();
     EXPECT_EQ(page(), "3");
     expectBuildInput(false);
-    tutorial().CloseTutorial();
+    tutorial().closeTutorial();
     expectBuildInput(true);
     EXPECT_EQ(store().getInt("Desert3Tutorial"), 1);
     EXPECT_FALSE(store().dirty()) << "closing is saved at once";
@@ -144,8 +144,8 @@ TEST_F(TutorialTest, PagesTurnAndClosingHandsTheInputToTheBuildStage) {
 
 TEST_F(TutorialTest, ClosingFromAnyPage) {
     openLevel();
-    tutorial().Next1();
-    tutorial().CloseTutorial();
+    tutorial().next1();
+    tutorial().closeTutorial();
     expectBuildInput(true);
     EXPECT_EQ(store().getInt("Desert3Tutorial"), 1);
 }
@@ -160,8 +160,8 @@ TEST_F(TutorialTest, ClosedOnceItNeverShowsAgain) {
 
 TEST_F(TutorialTest, RestartWhileOpenShowsPageZeroAgain) {
     openLevel();
-    tutorial().Next1();
-    tutorial().Next2();
+    tutorial().next1();
+    tutorial().next2();
     openLevel();  // the level reloaded by the restart
     EXPECT_EQ(store().getInt("Desert3Tutorial"), 0);
     EXPECT_EQ(page(), "0");

@@ -12,10 +12,10 @@
 
 #include <gtest/gtest.h>
 
-#include "flow/DesertLevelChooseManagment.h"
+#include "flow/LevelSelect.h"
 #include "flow/LocationTileInfo.h"
-#include "flow/MainMenuManagment.h"
-#include "flow/MenuManagment.h"
+#include "flow/MainMenu.h"
+#include "flow/MenuNavigation.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -160,9 +160,9 @@ TEST_F(ShippedMenus, TheTransitionCoversTheWholeScreen) {
         Animator* transition = nullptr;
         eng.scene().forEachObject([&](SceneObject& o) {
             if (transition) return;
-            if (auto* m = o.getComponent<MainMenuManagment>()) transition = m->transition.get();
-            else if (auto* n = o.getComponent<MenuManagment>()) transition = n->transition.get();
-            else if (auto* l = o.getComponent<DesertLevelChooseManagment>()) transition = l->transition.get();
+            if (auto* m = o.getComponent<MainMenu>()) transition = m->transition.get();
+            else if (auto* n = o.getComponent<MenuNavigation>()) transition = n->transition.get();
+            else if (auto* l = o.getComponent<LevelSelect>()) transition = l->transition.get();
         });
         ASSERT_NE(transition, nullptr);
         for (int i = 0; i < 60; ++i) eng.frame(1.0 / 60);
@@ -231,7 +231,7 @@ TEST_F(ShippedMenus, LevelButtonsOfLevelsNotInTheBuildAreLocked) {
         eng.input().releasePointer(at);
         eng.frame(1.0 / 60);
     };
-    Animator* transition = eng.scene().find("LevelsManager")->getComponent<DesertLevelChooseManagment>()->transition.get();
+    Animator* transition = eng.scene().find("LevelsManager")->getComponent<LevelSelect>()->transition.get();
     ASSERT_NE(transition, nullptr);
     tap("Level5");
     for (int i = 0; i < 30; ++i) eng.frame(1.0 / 60);

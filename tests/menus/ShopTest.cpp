@@ -3,7 +3,7 @@
 #include <string>
 
 #include "MenuFixture.h"
-#include "flow/MainMenuManagment.h"
+#include "flow/MainMenu.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/ui/Text.h"
 #include "skins/ShopScript.h"
@@ -101,7 +101,7 @@ TEST_F(Shop, BuyingWithCoins) {
         openShop();
         EXPECT_EQ(comp<Text>("Coins").text(), std::to_string(c.coins)) << "the shop's main-menu behaviour shows it";
         store().setInt("Scheme", 0);  // something unsaved, so that a save shows
-        shop().BuySkins(2);
+        shop().buySkin(2);
         EXPECT_EQ(store().getInt("Coins"), c.coinsAfter);
         EXPECT_EQ(store().getInt("2Buy"), c.bought ? 1 : 0);
         EXPECT_EQ(shown("Buy2"), !c.bought);
@@ -131,7 +131,7 @@ TEST_F(Shop, SkinIndexOutsideTheShopIsRefused) {
     store().setInt("Coins", 1000);
     openShop();
     shop().skinChange(6);
-    shop().BuySkins(-1);
+    shop().buySkin(-1);
     EXPECT_EQ(store().getInt("Skin"), 0);
     EXPECT_EQ(store().getInt("Coins"), 1000);
     EXPECT_TRUE(errorMentions("skin 6"));
@@ -142,8 +142,8 @@ TEST_F(Shop, TwoQuickRightPressesGlideStraightToTheSecondNextSkin) {
     openShop();
     run(0.2);
     EXPECT_FLOAT_EQ(strip().x, 0.0f) << "no glide before an arrow press";
-    shop().SwapRight();
-    shop().SwapRight();
+    shop().swapRight();
+    shop().swapRight();
     EXPECT_FLOAT_EQ(shop().finalShopPos, -4800.0f);
     EXPECT_TRUE(shop().swapBegin);
     EXPECT_TRUE(shown("Left"));
@@ -168,15 +168,15 @@ TEST_F(Shop, TwoQuickRightPressesGlideStraightToTheSecondNextSkin) {
 TEST_F(Shop, ArrowsHideAtTheEnds) {
     openShop();
     for (int i = 1; i <= 5; ++i) {
-        shop().SwapRight();
+        shop().swapRight();
         EXPECT_EQ(shown("Right"), i < 5) << "after " << i << " presses";
     }
     EXPECT_FLOAT_EQ(shop().finalShopPos, -12000.0f);
-    shop().SwapLeft();
+    shop().swapLeft();
     EXPECT_TRUE(shown("Right"));
     for (int i = 4; i >= 1; --i) {
         EXPECT_TRUE(shown("Left"));
-        shop().SwapLeft();
+        shop().swapLeft();
     }
     EXPECT_FLOAT_EQ(shop().finalShopPos, 0.0f);
     EXPECT_FALSE(shown("Left"));

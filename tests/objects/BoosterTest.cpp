@@ -1,6 +1,6 @@
 // Speed boosters: the doubled factor for half a second, overlapping dashes, the dash effect.
 #include "ObjectsFixture.h"
-#include "objects/SpeedBoosterScr.h"
+#include "objects/SpeedBooster.h"
 #include "platform/render/Animator.h"
 #include "player/PlayerController.h"
 
@@ -78,7 +78,7 @@ TEST(Booster, ActsOnTheCharacterOfTheStoredSkin) {
     for (auto c : cases) {
         SCOPED_TRACE(c.target);
         BoosterWorld w(c.stored);
-        EXPECT_EQ(w.comp<SpeedBoosterScr>("Booster1")->player.get(), w.obj(c.target));
+        EXPECT_EQ(w.comp<SpeedBooster>("Booster1")->player.get(), w.obj(c.target));
         float otherBase = w.boost(c.other);
         // Whoever tagged "Player" touches it, the dash goes to the stored skin's character.
         w.moveTo("Hero0", {5, 0, 0});

@@ -6,7 +6,7 @@
 #include "ObjectsFixture.h"
 #include "StepProbe.h"
 #include "objects/Bullet.h"
-#include "objects/LaserGunScript.h"
+#include "objects/Cannon.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/render/Animator.h"
@@ -37,7 +37,7 @@ struct CannonWorld : test::World {
         frames(2);  // the build stage: the character is still inactive
     }
     SceneObject* cannon() { return obj("Cannon"); }
-    LaserGunScript* gun() { return comp<LaserGunScript>("Cannon"); }
+    Cannon* gun() { return comp<Cannon>("Cannon"); }
     void startPlay(const char* character = "Player0") {
         probe = cannon()->addComponent<test::StepProbe>();
         probe->watch = Ref<SceneObject>(obj(character));
@@ -112,7 +112,7 @@ TEST(Cannon, TurnsByTheBlendFactorPerStepUntilTheBarrelFacesTheCharacter) {
     w.frames(1);
     EXPECT_TRUE(col->isTrigger());
     EXPECT_EQ(w.gun()->diff, (Vec3{3, 4, 0}));
-    EXPECT_FLOAT_EQ(w.gun()->atan2, std::atan2(4.0f, 3.0f));
+    EXPECT_FLOAT_EQ(w.gun()->aimAngle, std::atan2(4.0f, 3.0f));
     // One blend step from 0 towards the target angle: a normalised blend of two z rotations
     // lands at 2 * atan2(t sin(a/2), (1 - t) + t cos(a/2)).
     const double target = std::atan2(4.0, 3.0) * 57.29578 + 90, t = 2 * kStep;

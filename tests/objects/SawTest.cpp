@@ -35,7 +35,7 @@ TEST(Saw, StaysStillUntilEnabledThenSwitchesItsAnimatorOn) {
     w.saw()->setEnabled(true);
     w.frames(1);
     EXPECT_TRUE(w.comp<Animator>("Saw")->enabled());
-    EXPECT_EQ(w.saw()->SawAnim.get(), w.comp<Animator>("Saw"));
+    EXPECT_EQ(w.saw()->sawAnimator.get(), w.comp<Animator>("Saw"));
     w.frames(1);
     EXPECT_EQ(w.rb()->velocity(), (Vec2{2, 0}));
     // A push lasts at most a frame.

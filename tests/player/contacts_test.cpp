@@ -174,7 +174,7 @@ TEST_F(Contacts, GravityFlipThereAndBack) {
     const Vec2 v0 = body().velocity();
     touch(Kind::Collision, "Jumper");
     EXPECT_NEAR(body().velocity().x - v0.x, 0, 1e-4);
-    EXPECT_NEAR(body().velocity().y - v0.y, -pc().JumpForce, 1e-4);
+    EXPECT_NEAR(body().velocity().y - v0.y, -pc().jumpForce, 1e-4);
 
     // And back: jumpers upright, gravity positive, the character upright.
     touch(Kind::Trigger, "GravityPlatform");
@@ -210,7 +210,7 @@ TEST_F(Contacts, ExtraGravityOnlyWhileFallingUnderNormalGravity) {
         {2, -1, -1, -1},             // upside down
     };
     for (const Case& c : cases) {
-        pc().fallMultyplier = c.multiplier;
+        pc().fallMultiplier = c.multiplier;
         body().setGravityScale(c.gravityScale);
         body().setVelocity({0.5f, c.vy});
         eng.clock().setInPhysicsStep(true);

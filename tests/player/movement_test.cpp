@@ -21,7 +21,7 @@ protected:
     }
 };
 
-// The damping keeps (1 - fHorDamping) of dirX per tenth of a second at any frame rate.
+// The damping keeps (1 - horizontalDamping) of dirX per tenth of a second at any frame rate.
 float dirXAfterOneSecond(double fps, float damping) {
     Engine eng{EngineConfig{GRIDRUN_DATA_DIR}};
     json c = character();
@@ -102,16 +102,16 @@ TEST_F(Movement, GravityPlatformSuspendsFacingForTenPhysicsSteps) {
     frames(1);
     ASSERT_FLOAT_EQ(player()->transform().localScale().x, 1.0f);
     touch(Kind::Trigger, "GravityPlatform");
-    EXPECT_TRUE(ctl().gravityChangesC);
+    EXPECT_TRUE(ctl().gravityChanging);
     // Gravity turns over 0.03 s after the contact, so facing right would now read as facing left;
     // the suspension keeps the scale as it was until 0.2 s have passed.
     run(0.15);
     EXPECT_LT(body().gravityScale(), 0.0f);
     EXPECT_GT(ctl().dirX, 0.0f);
-    EXPECT_TRUE(ctl().gravityChangesC);
+    EXPECT_TRUE(ctl().gravityChanging);
     EXPECT_FLOAT_EQ(player()->transform().localScale().x, 1.0f);
     run(0.1);
-    EXPECT_FALSE(ctl().gravityChangesC);
+    EXPECT_FALSE(ctl().gravityChanging);
     EXPECT_FALSE(ctl().facingRight);
     EXPECT_FLOAT_EQ(player()->transform().localScale().x, -1.0f);
 }
@@ -119,7 +119,7 @@ TEST_F(Movement, GravityPlatformSuspendsFacingForTenPhysicsSteps) {
 TEST_F(Movement, OtherContactsDoNotSuspendFacing) {
     touch(Kind::Collision, "GravityPlatform");
     touch(Kind::Trigger, "Booster");
-    EXPECT_FALSE(ctl().gravityChangesC);
+    EXPECT_FALSE(ctl().gravityChanging);
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ TEST_F(Outcome, StartUpPreparesKeysPanelAndCounters) {
     EXPECT_FALSE(find("CoinMain")->getComponent<Animator>()->enabled());
     EXPECT_FLOAT_EQ(pc().fadeOutSpeed, 0.1f);
     EXPECT_EQ(pc().levelMusic.get(), find("Music")->getComponent<AudioSource>());
-    EXPECT_EQ(pc().levelManagmentScript.get(), find("Manager")->getComponent<LevelManagment>());
+    EXPECT_EQ(pc().levelManager.get(), find("Manager")->getComponent<LevelManager>());
 }
 
 TEST_F(Outcome, CoinIsCountedOnceAndRemovedAfterItsAnimation) {

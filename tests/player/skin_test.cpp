@@ -21,7 +21,7 @@ TEST_P(SkinChoice, KeepsOnlyTheStoredSkinWhenItIsInRange) {
     load({{"objects", objects}});
     frames(1);
 
-    EXPECT_EQ(find("Characters")->getComponent<ChooseSkinInLevel>()->curSkin, stored);
+    EXPECT_EQ(find("Characters")->getComponent<ChooseSkinInLevel>()->currentSkin, stored);
     const bool inRange = stored >= 0 && stored <= 5;
     for (int i = 0; i < 6; ++i) {
         const bool kept = find(kSkinNames[static_cast<size_t>(i)]) != nullptr;
@@ -51,9 +51,9 @@ TEST_P(SkinTuning, BeforeTheFirstFrameByObjectName) {
     frames(1);
 
     EXPECT_FLOAT_EQ(ctl().boost, t.boost);
-    EXPECT_FLOAT_EQ(pc().JumpForce, t.jumpForce);
+    EXPECT_FLOAT_EQ(pc().jumpForce, t.jumpForce);
     const Vec3 expected = t.name == "PlayerGhost" ? Vec3{0.91f, 0.91f, 0.0f} : Vec3{2, 2, 1};
-    EXPECT_EQ(ctl().localscale, expected) << "captured after the tuning";
+    EXPECT_EQ(ctl().localScale, expected) << "captured after the tuning";
     EXPECT_EQ(player()->transform().localScale(), expected);
 }
 

@@ -143,13 +143,13 @@ TEST(BuildCodes, PastingChangesTheBuildOnlyWhenTheLevelCanTakeIt) {
 
     const Build wanted{"Desert1", {Piece{Kind::Slope, {-3.5f, -2.5f}, {}}}};
     clipboard::setText(buildcode::encode(wanted, err));
-    bs->PasteBuildCode();
+    bs->pasteBuildCode();
     eng->frame(1.0 / 60);
     EXPECT_EQ(bs->currentBuild(), wanted);
     EXPECT_EQ(bs->slopesAmount, slopes - 1);
 
     // Copy gives the same code back.
-    bs->CopyBuildCode();
+    bs->copyBuildCode();
     EXPECT_EQ(clipboard::text(), buildcode::encode(wanted, err));
 
     const std::string refused[] = {
@@ -160,7 +160,7 @@ TEST(BuildCodes, PastingChangesTheBuildOnlyWhenTheLevelCanTakeIt) {
     for (const std::string& code : refused) {
         clipboard::setText(code);
         const size_t events = eng->trace().events().size();
-        bs->PasteBuildCode();
+        bs->pasteBuildCode();
         eng->frame(1.0 / 60);
         EXPECT_EQ(bs->currentBuild(), wanted) << code << " changed nothing";
         EXPECT_EQ(bs->slopesAmount, slopes - 1);

@@ -66,7 +66,7 @@ TEST(StageCaptions, StandOutFromTheDesertSky) {
 
     auto* stage = eng.scene().findComponent<BuildStageScript>();
     ASSERT_NE(stage, nullptr);
-    stage->StartLevelButton();
+    stage->startPlay();
     for (int i = 0; i < 30; ++i) eng.frame(1.0 / 60);
     const Counts go = countCaption(eng, "PlayStageText");
     EXPECT_GT(go.white, 300) << "\"Go!\" is drawn";

@@ -4,7 +4,7 @@
 //
 //   GR_REGISTER(BuildStageScript) {
 //       t.field("slopesAmount", &BuildStageScript::slopesAmount);
-//       t.op("OpenInventory", &BuildStageScript::OpenInventory);
+//       t.op("openInventory", &BuildStageScript::openInventory);
 //   }
 #include <functional>
 #include <map>

@@ -9,7 +9,7 @@ class Animator;
 
 /// On the object it animates. The engine calls the collision contact hooks on the game thread.
 /// "JumperAnimBool" follows the last begin or end of a counted contact (no count of objects inside).
-class JumperAnimScr : public Behaviour {
+class JumperAnimation : public Behaviour {
 public:
     /// The object's animator (level data).
     Ref<Animator> jumperAnimation;

@@ -10,12 +10,13 @@
 namespace gr {
 
 class Animator;
+struct OpBinding;
 class AudioSource;
 class Text;
 
 /// One per level-selection scene. Owned by its SceneObject; the button handlers run on the game
 /// thread whenever the screen's buttons are pressed.
-class DesertLevelChooseManagment : public Behaviour {
+class LevelSelect : public Behaviour {
 public:
     /// Number of level slots the fields offer; the screen itself shows at most kShownLevels.
     static constexpr int kLevelSlots = 14;
@@ -25,9 +26,9 @@ public:
     Ref<AudioSource> errorSound;
     Ref<Animator> transition;
     /// Identifies the location in the store's keys.
-    std::string LocationName;
-    /// LocationName + "Buy", formed when the object is created.
-    std::string mapBuySaveName;
+    std::string locationName;
+    /// locationName + "Buy", formed when the object is created.
+    std::string boughtKey;
     /// The group of level buttons.
     Ref<SceneObject> levelIcons;
     /// The buy panel; empty for a location that is never sold.
@@ -53,27 +54,30 @@ public:
     /// Volume taken off the menu music per fade step; set before the first frame.
     float fadeOutSpeed = 0.05f;
     /// Shows the coin total.
-    Ref<Text> coinsAmText;
+    Ref<Text> coinsText;
 
     void onCreated() override;
     void onStart() override;
 
     /// Level button: fades the menu music and loads the level scene of that name.
-    void LoadLevelFunc(const std::string& levelNumberF);
+    void openLevel(const std::string& levelNumberF);
     /// Back button: loads the menu scene of that name; the music plays on.
-    void LoadMenu(const std::string& levelNumberM);
+    void openMenu(const std::string& levelNumberM);
     /// Buy button: unlocks the location for `mapPrice` coins, or plays the error sound.
-    void BuyMap(int mapPrice);
+    void buyLocation(int mapPrice);
 
     /// The four objects of one level slot, as member pointers (registration and the screen's set-up).
     struct LevelSlot {
-        Ref<SceneObject> DesertLevelChooseManagment::*check;
-        Ref<SceneObject> DesertLevelChooseManagment::*cover1;
-        Ref<SceneObject> DesertLevelChooseManagment::*cover2;
-        Ref<SceneObject> DesertLevelChooseManagment::*cover3;
+        Ref<SceneObject> LevelSelect::*check;
+        Ref<SceneObject> LevelSelect::*cover1;
+        Ref<SceneObject> LevelSelect::*cover2;
+        Ref<SceneObject> LevelSelect::*cover3;
     };
     /// Slots of levels 1..kLevelSlots, level N at index N - 1.
     static const std::array<LevelSlot, kLevelSlots>& levelSlots();
+
+    /// The scene that `call` opens when it is a level button of this screen, or nullptr.
+    static const std::string* levelOpenedBy(const OpBinding& call);
 
 private:
     void levelCoins(SceneObject* grayCoin1, SceneObject* grayCoin2, SceneObject* grayCoin3, SceneObject* lvlCheck,

@@ -12,7 +12,7 @@ class Animator;
 
 /// On a placed speed booster. Owned by that SceneObject; the engine calls onStart and
 /// onTriggerBegin on the game thread. Changes the character's PlayerController::boost.
-class SpeedBoosterScr : public Behaviour {
+class SpeedBooster : public Behaviour {
 public:
     /// Kept for the level designer; the booster's own animator (`boosterAnim`) is used instead.
     Ref<Animator> boosterAnimation;

@@ -14,7 +14,7 @@ class AudioSource;
 class Text;
 
 /// Owned by its SceneObject; the handlers run on the game thread when the menu's controls call them.
-class MainMenuManagment : public Behaviour {
+class MainMenu : public Behaviour {
 public:
     Ref<AudioSource> clickSound;
     /// Screen transition; its trigger "Start" runs it.
@@ -30,10 +30,10 @@ public:
     void onStart() override;
 
     /// Drops any saved build, then loads the level-selection scene of that name.
-    void ToLevels(const std::string& LevelMenuName);
+    void toLevels(const std::string& LevelMenuName);
     /// Developer control: sets the coin total to 700 (it does not add).
-    void coins();
-    void Quit();
+    void refreshCoins();
+    void quit();
 
 private:
     Sequence LoadLevel(std::string LevelName);

@@ -9,7 +9,7 @@ class Animator;
 
 /// On the object it animates. The engine calls the trigger contact hooks on the game thread.
 /// "GravAnimBool" follows the last begin or end of a counted contact (no count of objects inside).
-class GravAnimScr : public Behaviour {
+class GravityPlatformAnimation : public Behaviour {
 public:
     /// The object's animator (level data).
     Ref<Animator> gravAnimation;

@@ -1,4 +1,4 @@
-#include "flow/MainMenuManagment.h"
+#include "flow/MainMenu.h"
 
 #include <cmath>
 
@@ -12,42 +12,42 @@
 
 namespace gr {
 
-GR_REGISTER(MainMenuManagment) {
-    t.field("clickSound", &MainMenuManagment::clickSound);
-    t.field("transition", &MainMenuManagment::transition);
-    t.field("audioMixer", &MainMenuManagment::audioMixer);
-    t.field("coinsAmount", &MainMenuManagment::coinsAmount);
-    t.field("quitButton", &MainMenuManagment::quitButton);
-    t.op("ToLevels", &MainMenuManagment::ToLevels);
-    t.op("coins", &MainMenuManagment::coins);
-    t.op("Quit", &MainMenuManagment::Quit);
+GR_REGISTER_AS(MainMenu, "MainMenuManagment") {
+    t.field("clickSound", &MainMenu::clickSound);
+    t.field("transition", &MainMenu::transition);
+    t.field("audioMixer", &MainMenu::audioMixer);
+    t.field("coinsAmount", &MainMenu::coinsAmount);
+    t.field("quitButton", &MainMenu::quitButton);
+    t.op("ToLevels", &MainMenu::toLevels);
+    t.op("coins", &MainMenu::refreshCoins);
+    t.op("Quit", &MainMenu::quit);
 }
 
 float volumeToDecibels(float linear) { return 20.0f * std::log10(linear); }
 
-void MainMenuManagment::onCreated() { gameTime().setTargetFrameRate(60); }
+void MainMenu::onCreated() { gameTime().setTargetFrameRate(60); }
 
-void MainMenuManagment::onStart() {
+void MainMenu::onStart() {
     audioMixer.setFloat("SoundsVolume", volumeToDecibels(prefs().getFloat(prefkeys::kSoundsVolumeSave)));
     audioMixer.setFloat("MusicVolume", volumeToDecibels(prefs().getFloat(prefkeys::kMusicVolumeSave)));
     if (Text* t = coinsAmount.get()) t->setText(std::to_string(prefs().getInt(prefkeys::kCoins)));
-    if (SceneObject* quit = quitButton.get(); quit && !gameCanQuit()) quit->setActive(false);
+    if (SceneObject* button = quitButton.get(); button && !gameCanQuit()) button->setActive(false);
 }
 
-void MainMenuManagment::ToLevels(const std::string& LevelMenuName) {
+void MainMenu::toLevels(const std::string& LevelMenuName) {
     if (!sceneInBuild(LevelMenuName, "MainMenuManagment.ToLevels")) return;
     prefs().setInt(prefkeys::kObjectsAmount, 0);
     start(LoadLevel(LevelMenuName));
 }
 
-void MainMenuManagment::coins() {
+void MainMenu::refreshCoins() {
     prefs().setInt(prefkeys::kCoins, 700);
     if (Text* t = coinsAmount.get()) t->setText("700");
 }
 
-void MainMenuManagment::Quit() { quitGame(); }
+void MainMenu::quit() { quitGame(); }
 
-Sequence MainMenuManagment::LoadLevel(std::string LevelName) {
+Sequence MainMenu::LoadLevel(std::string LevelName) {
     announceSceneChange(clickSound.get(), transition.get());
     co_await seconds(0.75f);
     loadScene(LevelName);

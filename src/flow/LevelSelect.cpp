@@ -1,17 +1,18 @@
-#include "flow/DesertLevelChooseManagment.h"
+#include "flow/LevelSelect.h"
 
 #include "flow/PrefKeys.h"
 #include "flow/SceneChange.h"
 #include "flow/Shown.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/data/GameApi.h"
+#include "platform/data/OpBinding.h"
 #include "platform/data/TypeBuilder.h"
 #include "platform/render/Animator.h"
 #include "platform/ui/Text.h"
 
 namespace gr {
 
-using Self = DesertLevelChooseManagment;
+using Self = LevelSelect;
 
 const std::array<Self::LevelSlot, Self::kLevelSlots>& Self::levelSlots() {
     static const std::array<LevelSlot, kLevelSlots> slots = {{
@@ -33,11 +34,16 @@ const std::array<Self::LevelSlot, Self::kLevelSlots>& Self::levelSlots() {
     return slots;
 }
 
-GR_REGISTER(DesertLevelChooseManagment) {
+namespace {
+/// The level button's operation; the registration below and levelOpenedBy share it.
+constexpr const char* kOpenLevelOp = "LoadLevelFunc";
+}  // namespace
+
+GR_REGISTER_AS(LevelSelect, "DesertLevelChooseManagment") {
     t.field("clickSound", &Self::clickSound);
     t.field("errorSound", &Self::errorSound);
     t.field("transition", &Self::transition);
-    t.field("LocationName", &Self::LocationName);
+    t.field("LocationName", &Self::locationName);
     t.field("levelIcons", &Self::levelIcons);
     t.field("buyIcon", &Self::buyIcon);
     const auto& slots = Self::levelSlots();
@@ -50,10 +56,16 @@ GR_REGISTER(DesertLevelChooseManagment) {
         t.field(("grayCoin3L" + num).c_str(), s.cover3);
     }
     t.field("menuMusic", &Self::menuMusic);
-    t.field("coinsAmText", &Self::coinsAmText);
-    t.op("LoadLevelFunc", &Self::LoadLevelFunc);
-    t.op("LoadMenu", &Self::LoadMenu);
-    t.op("BuyMap", &Self::BuyMap);
+    t.field("coinsAmText", &Self::coinsText);
+    t.op(kOpenLevelOp, &Self::openLevel);
+    t.op("LoadMenu", &Self::openMenu);
+    t.op("BuyMap", &Self::buyLocation);
+}
+
+const std::string* Self::levelOpenedBy(const OpBinding& call) {
+    if (!call.type || !call.op || call.type->type != std::type_index(typeid(LevelSelect))) return nullptr;
+    if (call.op->name != kOpenLevelOp) return nullptr;
+    return std::get_if<std::string>(&call.arg);
 }
 
 namespace {
@@ -73,9 +85,9 @@ void Self::onCreated() {
     // The music playing since the main menu wins over whatever the scene set.
     if (SceneObject* music = findMenuMusic())
         if (auto* source = music->getComponent<AudioSource>()) menuMusic = Ref<AudioSource>(source);
-    mapBuySaveName = prefkeys::locationBuy(LocationName);
+    boughtKey = prefkeys::locationBuy(locationName);
     if (!buyIcon) return;
-    const bool unlocked = alwaysUnlocked(LocationName) || prefs().getInt(mapBuySaveName) == 1;
+    const bool unlocked = alwaysUnlocked(locationName) || prefs().getInt(boughtKey) == 1;
     setShown(levelIcons, unlocked);
     setShown(buyIcon, !unlocked);
 }
@@ -93,8 +105,8 @@ void Self::onStart() {
 
 void Self::levelCoins(SceneObject* grayCoin1, SceneObject* grayCoin2, SceneObject* grayCoin3, SceneObject* lvlCheck,
                       int levelNumber) {
-    const int record = prefs().getInt(prefkeys::levelRecord(LocationName, levelNumber));
-    const int finished = prefs().getInt(prefkeys::levelCheck(LocationName, levelNumber));
+    const int record = prefs().getInt(prefkeys::levelRecord(locationName, levelNumber));
+    const int finished = prefs().getInt(prefkeys::levelCheck(locationName, levelNumber));
     auto hide = [](SceneObject* o) {
         if (o) o->setActive(false);
     };
@@ -106,21 +118,21 @@ void Self::levelCoins(SceneObject* grayCoin1, SceneObject* grayCoin2, SceneObjec
 }
 
 void Self::showCoins() {
-    if (Text* t = coinsAmText.get()) t->setText(std::to_string(prefs().getInt(prefkeys::kCoins)));
+    if (Text* t = coinsText.get()) t->setText(std::to_string(prefs().getInt(prefkeys::kCoins)));
 }
 
-void Self::LoadLevelFunc(const std::string& levelNumberF) {
+void Self::openLevel(const std::string& levelNumberF) {
     if (!sceneInBuild(levelNumberF, "DesertLevelChooseManagment.LoadLevelFunc")) return;
     start(FadeOut());
     start(LoadLevel(levelNumberF));
 }
 
-void Self::LoadMenu(const std::string& levelNumberM) {
+void Self::openMenu(const std::string& levelNumberM) {
     if (!sceneInBuild(levelNumberM, "DesertLevelChooseManagment.LoadMenu")) return;
     start(LoadLevel(levelNumberM));
 }
 
-void Self::BuyMap(int mapPrice) {
+void Self::buyLocation(int mapPrice) {
     const int total = prefs().getInt(prefkeys::kCoins);
     if (total < mapPrice) {
         if (AudioSource* e = errorSound.get()) e->play();
@@ -129,7 +141,7 @@ void Self::BuyMap(int mapPrice) {
     if (AudioSource* c = clickSound.get()) c->play();
     setShown(levelIcons, true);
     setShown(buyIcon, false);
-    prefs().setInt(mapBuySaveName, 1);
+    prefs().setInt(boughtKey, 1);
     prefs().setInt(prefkeys::kCoins, total - mapPrice);
     prefs().save();
     showCoins();

@@ -15,7 +15,7 @@ class BoxCollider2D;
 
 /// On the cannon object (tagged "Gun"; its first child is its explosion object). Owned by that
 /// SceneObject; the engine calls onStart and onPhysicsStep on the game thread.
-class LaserGunScript : public Behaviour {
+class Cannon : public Behaviour {
 public:
     /// The character of the stored skin: `playerSkins[skin]`, taken before the first frame.
     Ref<SceneObject> player;
@@ -28,7 +28,7 @@ public:
     /// Character position minus cannon position, as of the last physics step.
     Vec3 diff;
     /// Direction angle of `diff` in radians, as of the last physics step.
-    float atan2 = 0;
+    float aimAngle = 0;
     /// No firing cycle runs and a new one may start.
     bool shootBool = false;
     /// Pause in seconds at the start of every firing cycle.

@@ -1,22 +1,22 @@
-#include "objects/JumperAnimScr.h"
+#include "objects/JumperAnimation.h"
 
 #include "platform/data/TypeBuilder.h"
 #include "platform/render/Animator.h"
 
 namespace gr {
 
-GR_REGISTER(JumperAnimScr) { t.field("jumperAnimation", &JumperAnimScr::jumperAnimation); }
+GR_REGISTER_AS(JumperAnimation, "JumperAnimScr") { t.field("jumperAnimation", &JumperAnimation::jumperAnimation); }
 
 namespace {
 bool counted(const Contact& c) { return c.other && (c.other->tag == "Player"); }
 }  // namespace
 
-void JumperAnimScr::onCollisionBegin(const Contact& c) {
+void JumperAnimation::onCollisionBegin(const Contact& c) {
     if (!counted(c)) return;
     if (Animator* anim = jumperAnimation.get()) anim->setBool("JumperAnimBool", true);
 }
 
-void JumperAnimScr::onCollisionEnd(const Contact& c) {
+void JumperAnimation::onCollisionEnd(const Contact& c) {
     if (!counted(c)) return;
     if (Animator* anim = jumperAnimation.get()) anim->setBool("JumperAnimBool", false);
 }

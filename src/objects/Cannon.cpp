@@ -1,4 +1,4 @@
-#include "objects/LaserGunScript.h"
+#include "objects/Cannon.h"
 
 #include <cmath>
 
@@ -13,16 +13,16 @@
 
 namespace gr {
 
-GR_REGISTER(LaserGunScript) {
-    t.field("rotationSpeed", &LaserGunScript::rotationSpeed);
-    t.field("pfBullet", &LaserGunScript::pfBullet);
-    t.field("shootSound", &LaserGunScript::shootSound);
-    t.field("shootDeltaTime", &LaserGunScript::shootDeltaTime);
-    t.field("gunAnimation", &LaserGunScript::gunAnimation);
-    t.field("firePoint", &LaserGunScript::firePoint);
-    t.field("laserParticles", &LaserGunScript::laserParticles);
-    t.field("cannonCollider", &LaserGunScript::cannonCollider);
-    t.field("playerSkins", &LaserGunScript::playerSkins);
+GR_REGISTER_AS(Cannon, "LaserGunScript") {
+    t.field("rotationSpeed", &Cannon::rotationSpeed);
+    t.field("pfBullet", &Cannon::pfBullet);
+    t.field("shootSound", &Cannon::shootSound);
+    t.field("shootDeltaTime", &Cannon::shootDeltaTime);
+    t.field("gunAnimation", &Cannon::gunAnimation);
+    t.field("firePoint", &Cannon::firePoint);
+    t.field("laserParticles", &Cannon::laserParticles);
+    t.field("cannonCollider", &Cannon::cannonCollider);
+    t.field("playerSkins", &Cannon::playerSkins);
 }
 
 namespace {
@@ -32,7 +32,7 @@ constexpr float kRecover = 0.192f;
 constexpr float kBarrelOffsetDeg = 90.0f;
 }  // namespace
 
-void LaserGunScript::onStart() {
+void Cannon::onStart() {
     player = Ref<SceneObject>(characterOfStoredSkin(playerSkins, object(), "LaserGunScript"));
     shootBool = true;
     // Without these the gun would fire nothing or from the wrong place: say so once, up front.
@@ -40,7 +40,7 @@ void LaserGunScript::onStart() {
     if (!firePoint) trace().error("object '" + object().name + "': LaserGunScript: field 'firePoint' is empty");
 }
 
-void LaserGunScript::onPhysicsStep() {
+void Cannon::onPhysicsStep() {
     SceneObject* character = player.get();
     if (!character || !character->activeInHierarchy()) return;  // the build stage
     if (!characterAlive(character)) {
@@ -51,14 +51,14 @@ void LaserGunScript::onPhysicsStep() {
     if (BoxCollider2D* col = cannonCollider.get()) col->setTrigger(true);
 
     diff = character->transform().position() - transform().position();
-    atan2 = std::atan2(diff.y, diff.x);
-    Quat target = Quat::fromEuler(0, 0, atan2 * aim::kDegPerRad + kBarrelOffsetDeg);
+    aimAngle = std::atan2(diff.y, diff.x);
+    Quat target = Quat::fromEuler(0, 0, aimAngle * aim::kDegPerRad + kBarrelOffsetDeg);
     transform().setRotation(aim::nlerp(transform().rotation(), target, rotationSpeed * gameTime().deltaTime()));
 
     if (shootBool) cycle_ = start(shoot());
 }
 
-Sequence LaserGunScript::shoot() {
+Sequence Cannon::shoot() {
     shootBool = false;
     co_await seconds(shootDeltaTime);
     if (Animator* anim = gunAnimation.get()) anim->setBool("CannonAnimBool", true);
@@ -70,7 +70,7 @@ Sequence LaserGunScript::shoot() {
     shootBool = true;
 }
 
-void LaserGunScript::Shoot() {
+void Cannon::Shoot() {
     SceneObject* character = player.get();
     if (!characterAlive(character)) return;
     if (SceneObject* particles = laserParticles.get()) particles->setActive(true);

@@ -15,7 +15,7 @@ class AudioSource;
 
 /// One per level scene, on the object the level's panels call. Owned by that SceneObject; button
 /// operations run on the game thread at any time while the level runs.
-class LevelManagment : public Behaviour {
+class LevelManager : public Behaviour {
 public:
     /// Hidden while the pause panel is open.
     Ref<SceneObject> pauseButton;
@@ -38,20 +38,20 @@ public:
     void onStart() override;
 
     /// Opens the pause panel and stops game time.
-    void PauseOpen();
+    void openPause();
     /// Closes the pause panel, shows the pause button and the steering again when paused in play,
     /// and lets game time run again.
-    void Resume();
+    void resume();
     /// Saves the build, then reloads this level.
-    void RestartScene();
+    void restartScene();
     /// Drops the saved build and loads the scene after this one in the build order.
-    void NextLevel();
+    void nextLevel();
     /// Drops the saved build, fades the music and returns to the desert's level selection.
-    void ToMenu();
-    /// As ToMenu, to the named level-selection scene.
-    void ToMenuByName(const std::string& MenuName);
+    void toMenu();
+    /// As toMenu, to the named level-selection scene.
+    void toMenuByName(const std::string& MenuName);
     /// Shows a rewarded advertisement and credits the coins of the last finish once more.
-    void DoubleCoins();
+    void doubleCoins();
 
 private:
     Sequence LoadLevel(int LevelIndex);
@@ -60,7 +60,7 @@ private:
     void leaveToMenu(const std::string& menu, std::string_view caller);
 
     /// The pause panel was opened with the pause button shown, in play; false when it was opened
-    /// from the build stage, where Resume leaves the pause button and the steering hidden.
+    /// from the build stage, where resume leaves the pause button and the steering hidden.
     bool pausedInPlay_ = true;
 };
 

@@ -12,24 +12,24 @@ class AudioSource;
 
 /// Owned by its SceneObject; the handlers run on the game thread when the menu's buttons call them.
 /// None of them touches the saved build.
-class MenuManagment : public Behaviour {
+class MenuNavigation : public Behaviour {
 public:
     Ref<AudioSource> clickSound;
     /// Screen transition; its trigger "Start" runs it.
     Ref<Animator> transition;
 
     /// "LevelsDesert"
-    void ToDesertLevels();
+    void toDesertLevels();
     /// "LevelsCity"
-    void ToCityLevels();
+    void toCityLevels();
     /// "MainMenu"
-    void ToMenu();
+    void toMenu();
     /// "Shop"
-    void ToShop();
+    void toShop();
     /// "Menu", the choice of location
-    void ToLocations();
+    void toLocations();
     /// "SettingsOk"
-    void ToSettings();
+    void toSettings();
 
 private:
     void go(const char* scene, const char* handler);

@@ -10,7 +10,7 @@ class AudioSource;
 
 /// On the first portal of the pair. The engine calls onStart and the trigger hooks on the game
 /// thread. "Portal1AnimBool" follows the last begin or end of a counted contact.
-class Portal1AnimScr : public Behaviour {
+class Portal1Animation : public Behaviour {
 public:
     /// The portal's animator (level data).
     Ref<Animator> portal1Animation;

@@ -1,4 +1,4 @@
-#include "objects/SpeedBoosterScr.h"
+#include "objects/SpeedBooster.h"
 
 #include "objects/CharacterLookup.h"
 #include "platform/data/TypeBuilder.h"
@@ -7,26 +7,26 @@
 
 namespace gr {
 
-GR_REGISTER(SpeedBoosterScr) {
-    t.field("boosterAnimation", &SpeedBoosterScr::boosterAnimation);
-    t.field("player", &SpeedBoosterScr::player);
-    t.field("dashSpeed", &SpeedBoosterScr::dashSpeed);
-    t.field("dashAnimationObject", &SpeedBoosterScr::dashAnimationObject);
-    t.field("playerSkins", &SpeedBoosterScr::playerSkins);
+GR_REGISTER_AS(SpeedBooster, "SpeedBoosterScr") {
+    t.field("boosterAnimation", &SpeedBooster::boosterAnimation);
+    t.field("player", &SpeedBooster::player);
+    t.field("dashSpeed", &SpeedBooster::dashSpeed);
+    t.field("dashAnimationObject", &SpeedBooster::dashAnimationObject);
+    t.field("playerSkins", &SpeedBooster::playerSkins);
 }
 
-void SpeedBoosterScr::onStart() {
+void SpeedBooster::onStart() {
     boosterAnim = Ref<Animator>(object().getComponent<Animator>());
     player = Ref<SceneObject>(characterOfStoredSkin(playerSkins, object(), "SpeedBoosterScr"));
     SceneObject* character = player.get();
     dashAnimationObject = Ref<SceneObject>(character ? character->child(0) : nullptr);
 }
 
-void SpeedBoosterScr::onTriggerBegin(const Contact& c) {
+void SpeedBooster::onTriggerBegin(const Contact& c) {
     if (c.other && c.other->tag == "Player") start(waitForDashAnim());
 }
 
-Sequence SpeedBoosterScr::waitForDashAnim() {
+Sequence SpeedBooster::waitForDashAnim() {
     if (SceneObject* dash = dashAnimationObject.get()) dash->setActive(true);
     if (Animator* anim = boosterAnim.get()) anim->setTrigger("BoosterAnimTrigger");
     // Doubling and halving a float are exact, so when every dash has ended the factor is back to

@@ -1,4 +1,4 @@
-#include "flow/LevelManagment.h"
+#include "flow/LevelManager.h"
 
 #include "build/BuildStageScript.h"
 #include "flow/CoinTotal.h"
@@ -16,22 +16,22 @@
 
 namespace gr {
 
-GR_REGISTER(LevelManagment) {
-    t.field("pauseButton", &LevelManagment::pauseButton);
-    t.field("controlButtons", &LevelManagment::controlButtons);
-    t.field("pauseObject", &LevelManagment::pauseObject);
-    t.field("clickSound", &LevelManagment::clickSound);
-    t.field("x2Button", &LevelManagment::x2Button);
-    t.field("coins", &LevelManagment::coins);
-    t.field("transition", &LevelManagment::transition);
-    t.field("fadeOutSpeed", &LevelManagment::fadeOutSpeed);
-    t.op("PauseOpen", &LevelManagment::PauseOpen);
-    t.op("Resume", &LevelManagment::Resume);
-    t.op("RestartScene", &LevelManagment::RestartScene);
-    t.op("NextLevel", &LevelManagment::NextLevel);
-    t.op("ToMenu", &LevelManagment::ToMenu);
-    t.op("ToMenuByName", &LevelManagment::ToMenuByName);
-    t.op("DoubleCoins", &LevelManagment::DoubleCoins);
+GR_REGISTER_AS(LevelManager, "LevelManagment") {
+    t.field("pauseButton", &LevelManager::pauseButton);
+    t.field("controlButtons", &LevelManager::controlButtons);
+    t.field("pauseObject", &LevelManager::pauseObject);
+    t.field("clickSound", &LevelManager::clickSound);
+    t.field("x2Button", &LevelManager::x2Button);
+    t.field("coins", &LevelManager::coins);
+    t.field("transition", &LevelManager::transition);
+    t.field("fadeOutSpeed", &LevelManager::fadeOutSpeed);
+    t.op("PauseOpen", &LevelManager::openPause);
+    t.op("Resume", &LevelManager::resume);
+    t.op("RestartScene", &LevelManager::restartScene);
+    t.op("NextLevel", &LevelManager::nextLevel);
+    t.op("ToMenu", &LevelManager::toMenu);
+    t.op("ToMenuByName", &LevelManager::toMenuByName);
+    t.op("DoubleCoins", &LevelManager::doubleCoins);
 }
 
 namespace {
@@ -55,14 +55,14 @@ void setDoubleCoinsButton(SceneObject* x2Button, bool usable) {
         i->setColor(usable ? Color::white() : Color{0.5f, 0.5f, 0.5f, 1.0f});
 }
 
-void LevelManagment::onStart() {
+void LevelManager::onStart() {
     AdsService& service = ads();
     if (service.isSupported()) service.initialize(adGameId(), false);
 }
 
 // ---- pause --------------------------------------------------------------------------------------
 
-void LevelManagment::PauseOpen() {
+void LevelManager::openPause() {
     click(clickSound);
     // The panel also opens from the build stage, before the pause button and the steering are
     // shown; resuming there must not show them. A second open keeps what the first one saw.
@@ -77,7 +77,7 @@ void LevelManagment::PauseOpen() {
     gameTime().setTimeScale(0);
 }
 
-void LevelManagment::Resume() {
+void LevelManager::resume() {
     click(clickSound);
     if (pausedInPlay_) show(pauseButton, true);
     show(pauseObject, false);
@@ -89,14 +89,14 @@ void LevelManagment::Resume() {
 // Every way out sets the time scale back to 1 first, so the transition's wait runs even when the
 // player leaves from the pause panel.
 
-void LevelManagment::RestartScene() {
+void LevelManager::restartScene() {
     if (SceneObject* map = findWithTag("Map"))
-        if (auto* build = map->getComponent<BuildStageScript>()) build->SaveBuild();
+        if (auto* build = map->getComponent<BuildStageScript>()) build->saveBuild();
     gameTime().setTimeScale(1);
     start(LoadLevel(activeSceneBuildIndex()));
 }
 
-void LevelManagment::NextLevel() {
+void LevelManager::nextLevel() {
     gameTime().setTimeScale(1);
     prefs().setInt(prefkeys::kObjectsAmount, 0);
     int next = activeSceneBuildIndex() + 1;
@@ -106,13 +106,13 @@ void LevelManagment::NextLevel() {
     start(LoadLevel(next));
 }
 
-void LevelManagment::ToMenu() { leaveToMenu(kDefaultMenu, "LevelManagment.ToMenu"); }
+void LevelManager::toMenu() { leaveToMenu(kDefaultMenu, "LevelManagment.ToMenu"); }
 
-void LevelManagment::ToMenuByName(const std::string& MenuName) {
+void LevelManager::toMenuByName(const std::string& MenuName) {
     leaveToMenu(MenuName, "LevelManagment.ToMenuByName");
 }
 
-void LevelManagment::leaveToMenu(const std::string& menu, std::string_view caller) {
+void LevelManager::leaveToMenu(const std::string& menu, std::string_view caller) {
     // A name that leads nowhere must leave the level exactly as it was: the build kept, the music
     // playing and the transition open.
     if (!sceneInBuild(menu, caller)) return;
@@ -122,24 +122,24 @@ void LevelManagment::leaveToMenu(const std::string& menu, std::string_view calle
     start(LoadLevelByName(menu));
 }
 
-Sequence LevelManagment::LoadLevel(int LevelIndex) {
+Sequence LevelManager::LoadLevel(int LevelIndex) {
     click(clickSound);
     if (Animator* a = transition.get()) a->setTrigger("Start");
     co_await seconds(0.75f);
     loadScene(LevelIndex);
 }
 
-Sequence LevelManagment::LoadLevelByName(std::string LevelName) {
+Sequence LevelManager::LoadLevelByName(std::string LevelName) {
     click(clickSound);
     if (Animator* a = transition.get()) a->setTrigger("Start");
     co_await seconds(1.0f);
     loadScene(LevelName);
 }
 
-Sequence LevelManagment::FadeOut() {
+Sequence LevelManager::FadeOut() {
     SceneObject* music = findWithTag("LevelMusic");
     if (!music) co_return;
-    BuildStageScript::musicFilterBool = false;
+    BuildStageScript::musicFilterOpening = false;
     Ref<SceneObject> musicObj(music);
     Ref<AudioSource> source(music->getComponent<AudioSource>());
     while (AudioSource* s = source.get()) {
@@ -155,7 +155,7 @@ Sequence LevelManagment::FadeOut() {
 
 // ---- doubling -----------------------------------------------------------------------------------
 
-void LevelManagment::DoubleCoins() {
+void LevelManager::doubleCoins() {
     AdsService& service = ads();
     if (!service.isReady()) return;
     service.show(kPlacement);
