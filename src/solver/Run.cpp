@@ -121,7 +121,8 @@ std::optional<std::pair<size_t, RunResult>> unpackResult(std::string_view bytes)
     r.progress = head.progress;
     r.frames = head.frames;
     r.touched.resize(head.touched);
-    std::memcpy(r.touched.data(), bytes.data() + sizeof head, head.touched * sizeof(Cell));
+    if (head.touched > 0)
+        std::memcpy(r.touched.data(), bytes.data() + sizeof head, head.touched * sizeof(Cell));
     r.message.assign(bytes.substr(sizeof head + head.touched * sizeof(Cell)));
     return std::make_pair(static_cast<size_t>(head.plan), std::move(r));
 }

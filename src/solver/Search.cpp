@@ -36,7 +36,8 @@ std::vector<T> take(std::string_view& in) {
     uint32_t n = 0;
     std::memcpy(&n, in.data(), sizeof n);
     std::vector<T> items(n);
-    std::memcpy(items.data(), in.data() + sizeof n, n * sizeof(T));
+    // An empty vector may hold no storage at all, and memcpy must not see its null pointer.
+    if (n > 0) std::memcpy(items.data(), in.data() + sizeof n, n * sizeof(T));
     in.remove_prefix(sizeof n + n * sizeof(T));
     return items;
 }
