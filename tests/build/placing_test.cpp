@@ -378,6 +378,27 @@ TEST(Placing, APressOnTheMapFlashesRedAndKeepsThePlacingModeOn) {
 }
 
 
+// Calm motion: the level does not flash red; the refusal still sounds and the refused cell is
+// reported for its red outline.
+TEST(Placing, WithCalmMotionAPressOnTheMapOutlinesTheCellInsteadOfFlashing) {
+    BuildWorld w(test::buildFixtureDoc(), {{"CalmMotion", 1}});
+    BuildStageScript& bs = w.bs();
+    Tilemap* map = w.obj("Map").getComponent<Tilemap>();
+    choose(w, "SlopBut");
+    w.tapWorld(0.3f, -4.5f);
+    const int serial = bs.lastFeedback.serial;
+    w.eng().input().pressPointer(Camera::main()->worldToScreen({0.3f, -4.5f, 0}));
+    w.frames(1);
+    EXPECT_TRUE(bs.mapTouch);
+    EXPECT_EQ(map->color(), Color::white()) << "calm motion flashed the level";
+    EXPECT_TRUE(w.obj("ErrorSound").getComponent<AudioSource>()->isPlaying());
+    EXPECT_NE(bs.lastFeedback.serial, serial);
+    EXPECT_EQ(bs.lastFeedback.outcome, BuildStageScript::CellFeedback::Outcome::Refused);
+    EXPECT_EQ(bs.lastFeedback.cell.x, 0.5f);
+    EXPECT_EQ(bs.lastFeedback.cell.y, -4.5f);
+}
+
+
 // Replays can press anywhere (1e39 reaches the game as an infinite float); the game only places on
 // cells a player could touch.
 TEST(Placing, APressOutsideTheVisibleGridPlacesNothing) {
