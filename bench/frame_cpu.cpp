@@ -1,10 +1,9 @@
 // CPU time per frame while each solution replay plays: the engine's frame plus drawing it, through
 //   null                 no drawing at all: the engine's frame and its draw list (the engine's share)
 //   headless             the headless backend, drawing into memory
-//   window               a real window as the game opens it (run under Xvfb by bench/run; skipped
-//                        without a display), drawing the way the window picks for this machine
-//   window_sdl_renderer  the same window made to use SDL's renderer (OpenGL; without a GPU, Mesa's
-//                        software rasterizer)
+//   window_sdl_renderer  the game's window (run under Xvfb by bench/run; skipped without a display)
+//                        made to use SDL's renderer (OpenGL; without a GPU, Mesa's software
+//                        rasterizer). The window as the game picks its drawing is window_frames'.
 // The times are the whole process's CPU time between the ends of two frames, so helper threads a
 // renderer starts count too; an X server's own work does not. Reported as p50 / p99 / max in
 // milliseconds over every frame but the first of a run (the first one carries the scene load, which
@@ -25,7 +24,7 @@ using namespace gr::bench;
 
 constexpr int kWidth = 1280, kHeight = 576;  // the window's default size
 
-enum class Target { Headless, Window, WindowGl, Null };
+enum class Target { Headless, WindowGl, Null };
 
 
 /// Takes the draw calls and draws nothing: what the engine's frame and its draw list cost without
@@ -67,7 +66,7 @@ void runFrames(benchmark::State& state, const Solution& sol, Target target) {
         // The window's frames as the windowed game has them, its clips rendered ahead (and done
         // before the level starts, as they are long before a player gets there; the worker's time
         // is no frame's); the others as the replay runner runs.
-        const bool asWindow = target == Target::Window || target == Target::WindowGl;
+        const bool asWindow = target == Target::WindowGl;
         auto eng = makeEngine(asWindow);
         if (asWindow) {
             ClipLibrary& clips = eng->system<AudioSystem>().clips();
@@ -90,9 +89,7 @@ void runFrames(benchmark::State& state, const Solution& sol, Target target) {
             headless = createHeadlessBackend(kWidth, kHeight, error);
             backend = headless.get();
         } else {
-            // The window picks its way of drawing; WindowGl insists on the SDL renderer.
-            if (target == Target::WindowGl) setenv("GRIDRUN_RENDERER", "gpu", 1);
-            else unsetenv("GRIDRUN_RENDERER");
+            setenv("GRIDRUN_RENDERER", "gpu", 1);
             window = std::make_unique<GameWindow>();
             WindowOptions o;
             o.width = kWidth;
@@ -151,7 +148,7 @@ void runFrames(benchmark::State& state, const Solution& sol, Target target) {
     state.counters["cpu_max_ms"] = percentile(cpu, 100);
     state.counters["wall_p50_ms"] = percentile(wall, 50);
     state.counters["wall_p99_ms"] = percentile(wall, 99);
-    if (target == Target::Window || target == Target::WindowGl) state.SetLabel(gRendererName);
+    if (target == Target::WindowGl) state.SetLabel(gRendererName);
 }
 
 }  // namespace
@@ -167,10 +164,6 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("frame_cpu/headless/" + s.name).c_str(),
                                      [&s](benchmark::State& st) { runFrames(st, s, Target::Headless); })
-            ->Iterations(3)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("frame_cpu/window/" + s.name).c_str(),
-                                     [&s](benchmark::State& st) { runFrames(st, s, Target::Window); })
             ->Iterations(3)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("frame_cpu/window_sdl_renderer/" + s.name).c_str(),

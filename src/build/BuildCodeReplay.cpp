@@ -1,7 +1,7 @@
 #include "build/BuildCodeReplay.h"
 
 #include "build/BuildStageScript.h"
-#include "flow/PrefKeys.h"
+#include "progress/PrefKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/data/SceneManager.h"

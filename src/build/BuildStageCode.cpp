@@ -75,7 +75,7 @@ std::string BuildStageScript::applyBuild(const buildcode::Build& build) {
 }
 
 void BuildStageScript::copyBuildCode() {
-    playSound(clickSound);
+    playIfSet(clickSound);
     std::string error;
     const std::string code = buildcode::encode(currentBuild(), error);
     if (code.empty()) {
@@ -95,12 +95,12 @@ void BuildStageScript::pasteBuildCode() {
     if (!text) why = "nothing to paste: copy a build code first";
     else if (buildcode::decode(*text, build, why)) why = applyBuild(build);
     if (!why.empty()) {
-        playSound(errorSound);
+        playIfSet(errorSound);
         say(buildCodeText, why);
         trace().log("build code refused: " + why);
         return;
     }
-    playSound(clickSound);
+    playIfSet(clickSound);
     say(buildCodeText, "build pasted");
 }
 

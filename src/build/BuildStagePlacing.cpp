@@ -9,10 +9,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 
-#if __has_include("objects/SpeedBooster.h")
 #include "objects/SpeedBooster.h"
-#define GRIDRUN_HAVE_BOOSTER_HEADER 1
-#endif
 
 namespace gr {
 using namespace buildstage;
@@ -42,7 +39,7 @@ void BuildStageScript::chooseGravityPlatform() { chooseKind(gravsAmount, &BuildS
 void BuildStageScript::chooseKind(int count, bool BuildStageScript::*flag, const Ref<SceneObject>& button,
                                   bool portal) {
     if (count <= 0) return;
-    playSound(clickSound);
+    playIfSet(clickSound);
     setShown(noBuildColliders, false);
     setColliderEnabled(tilemapCol, false);
     if (portal) {
@@ -96,7 +93,7 @@ void BuildStageScript::placeObjects() {
 }
 
 void BuildStageScript::startPlacingMode() {
-    playSound(clickSound);
+    playIfSet(clickSound);
     if (slopeChosen) setShown(slopeImage, true);
     if (jumperChosen) setShown(jumperImage, true);
     if (boosterChosen) setShown(boosterImage, true);
@@ -123,7 +120,7 @@ void BuildStageScript::startPlacingMode() {
 void BuildStageScript::placeSingle(int templateIndex, int& count, bool BuildStageScript::*flag,
                                    const Ref<SceneObject>& button, const Ref<Text>& counterText,
                                    const Ref<SceneObject>& indicator, Ref<SceneObject>& created) {
-    playSound(clickSound);
+    playIfSet(clickSound);
     SceneObject* obj = createBuildObject(templateIndex, pointerWorldPoint());
     created = obj;
     if (obj) {
@@ -165,7 +162,7 @@ void BuildStageScript::placeSingle(int templateIndex, int& count, bool BuildStag
 
 void BuildStageScript::placeFirstPortal() {
     successPortalBuild = true;
-    playSound(clickSound);
+    playIfSet(clickSound);
     SceneObject* portal = createBuildObject(kPortal1, pointerWorldPoint());
     placedPortal = portal;
     SceneObject* pair = portalsParent ? instantiate(portalsParent, Vec3{}, Quat{}) : nullptr;
@@ -229,7 +226,7 @@ Vec3 BuildStageScript::seatPortal(SceneObject* portal, SceneObject* pair) {
 
 void BuildStageScript::placeSecondPortal() {
     successPortalBuild = true;
-    playSound(clickSound);
+    playIfSet(clickSound);
     portalsDestroyed = false;
     SceneObject* portal = createBuildObject(kPortal2, pointerWorldPoint());
     placedSecondPortal = portal;
@@ -284,7 +281,7 @@ void BuildStageScript::endPortalPlacing() {
 // ---------------------------------------------------------------- the erase
 
 void BuildStageScript::eraseBuild() {
-    playSound(clickSound);
+    playIfSet(clickSound);
     if (portalsAmount == 0 && !portalsZeroOnStart) {
         // The pair stands: two entries in the list, but one child of the parent.
         destroy(portalsParentObject.get());
@@ -326,13 +323,11 @@ SceneObject* BuildStageScript::createBuildObject(int templateIndex, Vec3 at) {
     if (templateIndex < 0 || templateIndex >= static_cast<int>(buildTemplates.size())) return nullptr;
     const Prefab& p = buildTemplates[templateIndex];
     SceneObject* obj = p ? instantiate(p, at, Quat{}) : nullptr;
-#ifdef GRIDRUN_HAVE_BOOSTER_HEADER
     // A template cannot name the level's characters (the unchosen five are gone before anything is
     // placed), so a booster that came without them gets the controller's list before its first frame.
     if (obj && templateIndex == kBooster)
         for (SpeedBooster* booster : obj->getComponentsInChildren<SpeedBooster>(true))
             if (booster->playerSkins.empty()) booster->playerSkins = playerSkins;
-#endif
     return obj;
 }
 

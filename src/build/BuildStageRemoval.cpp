@@ -32,10 +32,10 @@ void BuildStageScript::undoLast() {
         for (SceneObject* child : parent->children())
             if (!child->destroying()) last = child;
     if (!last) {
-        playSound(errorSound);
+        playIfSet(errorSound);
         return;
     }
-    playSound(clickSound);
+    playIfSet(clickSound);
     removePlaced(*last);
 }
 
@@ -115,7 +115,7 @@ void BuildStageScript::watchLongPress() {
     if (gameTime().time() - longPressStart_ + 1e-6 < removePressSeconds) return;
     longPressArmed_ = false;
     if (SceneObject* placed = placedAt(longPressCell_)) {
-        playSound(removeSound);
+        playIfSet(removeSound);
         removePlaced(*placed);
         noteFeedback(CellFeedback::Outcome::Removed, longPressCell_);
     }

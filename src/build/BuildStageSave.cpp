@@ -6,7 +6,7 @@
 #include "build/BuildGrid.h"
 #include "build/BuildStageScript.h"
 #include "build/BuildStageUtil.h"
-#include "flow/PrefKeys.h"
+#include "progress/PrefKeys.h"
 #include "platform/data/GameApi.h"
 
 namespace gr {

@@ -2,19 +2,15 @@
 #include "build/BuildStageScript.h"
 
 #include "build/BuildStageUtil.h"
-#include "flow/ComfortSettings.h"
-#include "flow/PrefKeys.h"
+#include "progress/ComfortSettings.h"
+#include "progress/PrefKeys.h"
 #include "platform/audio/LowPassFilter.h"
 #include "platform/data/GameApi.h"
-#include "platform/data/Registry.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/render/Tilemap.h"
 #include "platform/replay/RunRecorder.h"
 
-#if __has_include("objects/SawScript.h")
 #include "objects/SawScript.h"
-#define GRIDRUN_HAVE_SAW_HEADER 1
-#endif
 
 namespace gr {
 using namespace buildstage;
@@ -25,19 +21,6 @@ namespace {
 constexpr float kBuildCutoffHz = 1200.0f;
 constexpr float kPlayCutoffHz = 8900.0f;
 constexpr float kFilterOpenRate = 4.0f;  // per second, against the remaining distance
-
-/// The saw's behaviour, found by its type so that this file does not depend on its header.
-Component* sawBehaviour(SceneObject& saw) {
-#ifdef GRIDRUN_HAVE_SAW_HEADER
-    return saw.getComponent<SawScript>();
-#else
-    const TypeInfo* t = Registry::instance().find(std::string("SawScript"));
-    if (!t) return nullptr;
-    for (auto& c : saw.components())
-        if (c->alive() && t->isInstance(*c)) return c.get();
-    return nullptr;
-#endif
-}
 }  // namespace
 
 // ---------------------------------------------------------------- engine hooks
@@ -126,7 +109,7 @@ void BuildStageScript::setGlassColliders(bool on) {
 void BuildStageScript::openInventory() {
     if (placingSecondPortal) return;
     if (lightWallsParent) disableGlassColliders();
-    playSound(clickSound);
+    playIfSet(clickSound);
     for (auto* indicator : {&gravImage, &slopeImage, &portalImage, &jumperImage, &boosterImage})
         setShown(*indicator, false);
     setShown(gridBuild, false);
@@ -140,7 +123,7 @@ void BuildStageScript::openInventory() {
 }
 
 void BuildStageScript::closeInventory() {
-    playSound(clickSound);
+    playIfSet(clickSound);
     if (slopeChosen) setShown(slopeImage, true);
     if (jumperChosen) setShown(jumperImage, true);
     if (portalChosen) setShown(portalImage, true);
@@ -160,7 +143,7 @@ void BuildStageScript::startPlay() {
 
 Sequence BuildStageScript::playStageStart() {
     if (lightWallsParent) enableGlassColliders();
-    playSound(clickSound);
+    playIfSet(clickSound);
     setShown(pauseButton, true);
     destroy(portalImage.get());
     setShown(noBuildColliders, false);
@@ -175,7 +158,7 @@ Sequence BuildStageScript::playStageStart() {
     co_await seconds(2.0f);
 
     if (SceneObject* s = saw.get())
-        if (Component* script = sawBehaviour(*s)) script->setEnabled(true);
+        if (SawScript* script = s->getComponent<SawScript>()) script->setEnabled(true);
     if (LowPassFilter* f = musicFilter.get()) f->setEnabled(false);
     setEnabled(false);
     setShown(playStageText, false);
@@ -191,7 +174,7 @@ Sequence BuildStageScript::buildStageStart() {
 }
 
 Sequence BuildStageScript::redBuild() {
-    playSound(errorSound);
+    playIfSet(errorSound);
     // Calm motion keeps the whole level from flashing red: the refused cell's red outline (the
     // cell marker's) is the sign left.
     if (comfortOn(Comfort::CalmMotion)) co_return;

@@ -1,7 +1,7 @@
 #pragma once
-// Small null-safe steps the build stage repeats many times: show or hide an object, tint its
-// sprite, play a sound, write a counter. A reference left empty by the level data does nothing here;
-// the controller reports such gaps once at set-up.
+// Small null-safe steps the build stage repeats many times: tint an object's sprite, set a sorting
+// order, write a counter (showing an object and playing a sound are setShown and playIfSet, next to
+// SceneObject and AudioSource). A reference left empty by the level data does nothing here.
 #include <string>
 
 #include "platform/audio/AudioSource.h"
@@ -12,14 +12,6 @@
 #include "platform/ui/Text.h"
 
 namespace gr::buildstage {
-
-inline void setShown(const Ref<SceneObject>& o, bool shown) {
-    if (SceneObject* p = o.get()) p->setActive(shown);
-}
-
-inline void playSound(const Ref<AudioSource>& s) {
-    if (AudioSource* a = s.get()) a->play();
-}
 
 /// The colour of the object's own sprite; a button drawn in the interface canvas has an image instead.
 inline void tintSprite(const Ref<SceneObject>& o, Color c) {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "build/BuildStageScript.h"
-#include "flow/PrefKeys.h"
+#include "progress/PrefKeys.h"
 #include "platform/data/GameApi.h"
 #include "platform/data/TypeBuilder.h"
 #include "platform/render/RenderBackend.h"

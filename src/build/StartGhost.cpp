@@ -1,6 +1,6 @@
 #include "build/StartGhost.h"
 
-#include "flow/PrefKeys.h"
+#include "progress/PrefKeys.h"
 #include "platform/data/GameApi.h"
 #include "platform/data/TypeBuilder.h"
 #include "platform/render/SpriteRenderer.h"

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "flow/Shown.h"
 #include "platform/data/TypeBuilder.h"
 
 namespace gr {

@@ -1,6 +1,6 @@
 #include "flow/HandedLayout.h"
 
-#include "flow/ComfortSettings.h"
+#include "progress/ComfortSettings.h"
 #include "platform/data/TypeBuilder.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/UiRect.h"

@@ -1,11 +1,12 @@
 #include "flow/LevelManager.h"
 
 #include "build/BuildStageScript.h"
-#include "flow/CoinTotal.h"
-#include "flow/PrefKeys.h"
+#include "progress/CoinTotal.h"
+#include "progress/PrefKeys.h"
 #include "flow/SceneChange.h"
 #include "platform/ads/AdsService.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/MusicFade.h"
 #include "platform/data/GameApi.h"
 #include "platform/data/TypeBuilder.h"
 #include "platform/render/Animator.h"
@@ -40,19 +41,14 @@ constexpr const char* kDefaultMenu = "LevelsDesert";
 /// Where the next level of the last scene in the build order leads.
 constexpr const char* kAfterLastLevel = "Menu";
 
-void click(const Ref<AudioSource>& s) {
-    if (AudioSource* a = s.get()) a->play();
-}
-void show(const Ref<SceneObject>& o, bool on) {
-    if (SceneObject* x = o.get()) x->setActive(on);
-}
 }  // namespace
 
-void setDoubleCoinsButton(SceneObject* x2Button, bool usable) {
-    if (!x2Button) return;
-    if (Button* b = x2Button->getComponent<Button>()) b->setEnabled(usable);
-    if (Image* i = x2Button->getComponent<Image>())
-        i->setColor(usable ? Color::white() : Color{0.5f, 0.5f, 0.5f, 1.0f});
+void LevelManager::offerDoubleCoins(bool usable) {
+    SceneObject* button = x2Button.get();
+    if (!button) return;
+    if (Button* b = button->getComponent<Button>()) b->setEnabled(usable);
+    if (Image* image = button->getComponent<Image>())
+        image->setColor(usable ? Color::white() : Color{0.5f, 0.5f, 0.5f, 1.0f});
 }
 
 void LevelManager::onStart() {
@@ -63,7 +59,7 @@ void LevelManager::onStart() {
 // ---- pause --------------------------------------------------------------------------------------
 
 void LevelManager::openPause() {
-    click(clickSound);
+    playIfSet(clickSound);
     // The panel also opens from the build stage, before the pause button and the steering are
     // shown; resuming there must not show them. A second open keeps what the first one saw.
     SceneObject* panel = pauseObject.get();
@@ -71,17 +67,17 @@ void LevelManager::openPause() {
         SceneObject* p = pauseButton.get();
         pausedInPlay_ = !p || p->activeSelf();
     }
-    show(pauseButton, false);
-    show(pauseObject, true);
-    show(controlButtons, false);
+    setShown(pauseButton, false);
+    setShown(pauseObject, true);
+    setShown(controlButtons, false);
     gameTime().setTimeScale(0);
 }
 
 void LevelManager::resume() {
-    click(clickSound);
-    if (pausedInPlay_) show(pauseButton, true);
-    show(pauseObject, false);
-    if (pausedInPlay_) show(controlButtons, true);
+    playIfSet(clickSound);
+    if (pausedInPlay_) setShown(pauseButton, true);
+    setShown(pauseObject, false);
+    if (pausedInPlay_) setShown(controlButtons, true);
     gameTime().setTimeScale(1);
 }
 
@@ -118,39 +114,30 @@ void LevelManager::leaveToMenu(const std::string& menu, std::string_view caller)
     if (!sceneInBuild(menu, caller)) return;
     prefs().setInt(prefkeys::kObjectsAmount, 0);
     gameTime().setTimeScale(1);
-    start(FadeOut());
+    fadeOutLevelMusic();
     start(LoadLevelByName(menu));
 }
 
 Sequence LevelManager::LoadLevel(int LevelIndex) {
-    click(clickSound);
+    playIfSet(clickSound);
     if (Animator* a = transition.get()) a->setTrigger("Start");
     co_await seconds(0.75f);
     loadScene(LevelIndex);
 }
 
 Sequence LevelManager::LoadLevelByName(std::string LevelName) {
-    click(clickSound);
+    playIfSet(clickSound);
     if (Animator* a = transition.get()) a->setTrigger("Start");
     co_await seconds(1.0f);
     loadScene(LevelName);
 }
 
-Sequence LevelManager::FadeOut() {
+void LevelManager::fadeOutLevelMusic() {
     SceneObject* music = findWithTag("LevelMusic");
-    if (!music) co_return;
+    if (!music) return;
     BuildStageScript::musicFilterOpening = false;
-    Ref<SceneObject> musicObj(music);
-    Ref<AudioSource> source(music->getComponent<AudioSource>());
-    while (AudioSource* s = source.get()) {
-        if (s->volume() > 0) {
-            s->setVolume(s->volume() - fadeOutSpeed);
-            co_await seconds(0.1f);
-        } else {
-            break;
-        }
-    }
-    destroy(musicObj.get());
+    if (auto* source = music->getComponent<AudioSource>()) start(fadeOutAndRemove(Ref<AudioSource>(source), fadeOutSpeed));
+    else destroy(music);
 }
 
 // ---- doubling -----------------------------------------------------------------------------------
@@ -159,7 +146,7 @@ void LevelManager::doubleCoins() {
     AdsService& service = ads();
     if (!service.isReady()) return;
     service.show(kPlacement);
-    click(clickSound);
+    playIfSet(clickSound);
     SceneObject* player = findWithTag("Player");
     PlayerCollisions* pc = player ? player->getComponent<PlayerCollisions>() : nullptr;
     coins = pc ? pc->levelCoinsWrite : 0;
@@ -175,7 +162,7 @@ void LevelManager::doubleCoins() {
     // The panel's "+ N" told what this finish paid; now it has paid twice that.
     if (pc && coins > 0)
         if (Text* t = pc->endLevelCoinsText.get()) t->setText("+ " + std::to_string(2 * coins));
-    setDoubleCoinsButton(x2Button.get(), false);
+    offerDoubleCoins(false);
     trace().log("Ad should play!");
 }
 

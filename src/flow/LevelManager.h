@@ -7,6 +7,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/SceneObject.h"
+#include "player/DoubleCoinsOffer.h"
 
 namespace gr {
 
@@ -15,7 +16,7 @@ class AudioSource;
 
 /// One per level scene, on the object the level's panels call. Owned by that SceneObject; button
 /// operations run on the game thread at any time while the level runs.
-class LevelManager : public Behaviour {
+class LevelManager : public Behaviour, public DoubleCoinsOffer {
 public:
     /// Hidden while the pause panel is open.
     Ref<SceneObject> pauseButton;
@@ -36,6 +37,8 @@ public:
 
     /// Starts the advertising service where the device supports it.
     void onStart() override;
+    /// Switches the double-coins button on (white) or off (gray); a level without one does nothing.
+    void offerDoubleCoins(bool usable) override;
 
     /// Opens the pause panel and stops game time.
     void openPause();
@@ -56,16 +59,12 @@ public:
 private:
     Sequence LoadLevel(int LevelIndex);
     Sequence LoadLevelByName(std::string LevelName);
-    Sequence FadeOut();
+    void fadeOutLevelMusic();
     void leaveToMenu(const std::string& menu, std::string_view caller);
 
     /// The pause panel was opened with the pause button shown, in play; false when it was opened
     /// from the build stage, where resume leaves the pause button and the steering hidden.
     bool pausedInPlay_ = true;
 };
-
-/// Switches the double-coins button on (white) or off (gray). Used by the level manager and by the
-/// character's coin count-up; a null button does nothing.
-void setDoubleCoinsButton(SceneObject* x2Button, bool usable);
 
 }  // namespace gr

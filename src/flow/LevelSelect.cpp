@@ -1,9 +1,9 @@
 #include "flow/LevelSelect.h"
 
-#include "flow/PrefKeys.h"
+#include "progress/PrefKeys.h"
 #include "flow/SceneChange.h"
-#include "flow/Shown.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/MusicFade.h"
 #include "platform/data/GameApi.h"
 #include "platform/data/OpBinding.h"
 #include "platform/data/TypeBuilder.h"
@@ -123,7 +123,7 @@ void Self::showCoins() {
 
 void Self::openLevel(const std::string& levelNumberF) {
     if (!sceneInBuild(levelNumberF, "DesertLevelChooseManagment.LoadLevelFunc")) return;
-    start(FadeOut());
+    start(fadeOutAndRemove(menuMusic, fadeOutSpeed));
     start(LoadLevel(levelNumberF));
 }
 
@@ -151,19 +151,6 @@ Sequence Self::LoadLevel(std::string LevelName) {
     announceSceneChange(clickSound.get(), transition.get());
     co_await seconds(1.0f);
     loadScene(LevelName);
-}
-
-Sequence Self::FadeOut() {
-    if (!menuMusic) co_return;
-    while (AudioSource* music = menuMusic.get()) {
-        if (music->volume() > 0) {
-            music->setVolume(music->volume() - fadeOutSpeed);
-            co_await seconds(0.1f);
-        } else {
-            destroy(&music->object());
-            co_return;
-        }
-    }
 }
 
 }  // namespace gr

@@ -84,7 +84,6 @@ private:
                     int levelNumber);
     void showCoins();
     Sequence LoadLevel(std::string LevelName);
-    Sequence FadeOut();
 };
 
 }  // namespace gr

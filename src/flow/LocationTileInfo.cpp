@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "flow/PrefKeys.h"
+#include "progress/PrefKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/data/GameApi.h"
 #include "platform/data/SceneManager.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "flow/PrefKeys.h"
+#include "progress/PrefKeys.h"
 #include "flow/SceneChange.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/data/GameApi.h"

@@ -1,7 +1,7 @@
 #pragma once
 // One switch of the settings screen's comfort page: a button that flips one choice and a text
 // that says whether it is on.
-#include "flow/ComfortSettings.h"
+#include "progress/ComfortSettings.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/SceneObject.h"
 

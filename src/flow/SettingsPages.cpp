@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "flow/Shown.h"
 #include "platform/data/TypeBuilder.h"
 #include "platform/ui/Text.h"
 

@@ -1,7 +1,7 @@
 #include "flow/SettingsScript.h"
 
 #include "flow/MainMenu.h"
-#include "flow/PrefKeys.h"
+#include "progress/PrefKeys.h"
 #include "platform/data/GameApi.h"
 #include "platform/data/TypeBuilder.h"
 #include "platform/ui/Slider.h"

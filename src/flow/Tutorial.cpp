@@ -1,7 +1,6 @@
 #include "flow/Tutorial.h"
 
-#include "flow/PrefKeys.h"
-#include "flow/Shown.h"
+#include "progress/PrefKeys.h"
 #include "platform/data/GameApi.h"
 #include "platform/data/TypeBuilder.h"
 #include "platform/ui/CanvasGroup.h"

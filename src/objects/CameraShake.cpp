@@ -1,6 +1,6 @@
 #include "objects/CameraShake.h"
 
-#include "flow/ComfortSettings.h"
+#include "progress/ComfortSettings.h"
 #include "platform/core/Engine.h"
 #include "platform/data/TypeBuilder.h"
 

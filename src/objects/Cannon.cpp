@@ -15,14 +15,14 @@ namespace gr {
 
 GR_REGISTER_AS(Cannon, "LaserGunScript") {
     t.field("rotationSpeed", &Cannon::rotationSpeed);
-    t.field("pfBullet", &Cannon::pfBullet);
-    t.field("shootSound", &Cannon::shootSound);
-    t.field("shootDeltaTime", &Cannon::shootDeltaTime);
+    t.field<Prefab>("pfBullet", &Cannon::pfBullet);
+    t.field<Ref<AudioSource>>("shootSound", &Cannon::shootSound);
+    t.field<float>("shootDeltaTime", &Cannon::shootDeltaTime);
     t.field("gunAnimation", &Cannon::gunAnimation);
-    t.field("firePoint", &Cannon::firePoint);
+    t.field<Ref<SceneObject>>("firePoint", &Cannon::firePoint);
     t.field("laserParticles", &Cannon::laserParticles);
     t.field("cannonCollider", &Cannon::cannonCollider);
-    t.field("playerSkins", &Cannon::playerSkins);
+    t.field<std::vector<Ref<SceneObject>>>("playerSkins", &Cannon::playerSkins);
 }
 
 namespace {
@@ -32,33 +32,15 @@ constexpr float kRecover = 0.192f;
 constexpr float kBarrelOffsetDeg = 90.0f;
 }  // namespace
 
-void Cannon::onStart() {
-    player = Ref<SceneObject>(characterOfStoredSkin(playerSkins, object(), "LaserGunScript"));
-    shootBool = true;
-    // Without these the gun would fire nothing or from the wrong place: say so once, up front.
-    if (!pfBullet) trace().error("object '" + object().name + "': LaserGunScript: field 'pfBullet' is empty");
-    if (!firePoint) trace().error("object '" + object().name + "': LaserGunScript: field 'firePoint' is empty");
-}
-
-void Cannon::onPhysicsStep() {
-    SceneObject* character = player.get();
-    if (!character || !character->activeInHierarchy()) return;  // the build stage
-    if (!characterAlive(character)) {
-        stop(cycle_);
-        cycle_ = {};
-        return;
-    }
+void Cannon::aimAt(SceneObject& character) {
     if (BoxCollider2D* col = cannonCollider.get()) col->setTrigger(true);
-
-    diff = character->transform().position() - transform().position();
+    diff = character.transform().position() - transform().position();
     aimAngle = std::atan2(diff.y, diff.x);
     Quat target = Quat::fromEuler(0, 0, aimAngle * aim::kDegPerRad + kBarrelOffsetDeg);
     transform().setRotation(aim::nlerp(transform().rotation(), target, rotationSpeed * gameTime().deltaTime()));
-
-    if (shootBool) cycle_ = start(shoot());
 }
 
-Sequence Cannon::shoot() {
+Sequence Cannon::firingCycle() {
     shootBool = false;
     co_await seconds(shootDeltaTime);
     if (Animator* anim = gunAnimation.get()) anim->setBool("CannonAnimBool", true);
@@ -66,33 +48,17 @@ Sequence Cannon::shoot() {
     Shoot();
     if (Animator* anim = gunAnimation.get()) anim->setBool("CannonAnimBool", false);
     co_await seconds(kRecover);
-    if (SceneObject* particles = laserParticles.get()) particles->setActive(false);
+    setShown(laserParticles, false);
     shootBool = true;
 }
 
 void Cannon::Shoot() {
     SceneObject* character = player.get();
     if (!characterAlive(character)) return;
-    if (SceneObject* particles = laserParticles.get()) particles->setActive(true);
-    if (AudioSource* sound = shootSound.get()) sound->play();
-
-    SceneObject* muzzle = firePoint.get();
-    Vec3 at = muzzle ? muzzle->transform().position() : transform().position();
-    SceneObject* shot = instantiate(pfBullet, at, Quat::identity());
-    if (!shot) {
-        trace().error("object '" + object().name + "': LaserGunScript: field 'pfBullet' gives no bullet");
-        return;
-    }
-    Bullet* bullet = shot->getComponent<Bullet>();
-    if (!bullet) {
-        trace().error("object '" + object().name + "': LaserGunScript: field 'pfBullet': the template's root has no Bullet");
-        destroyImmediate(shot);
-        return;
-    }
+    setShown(laserParticles, true);
+    playIfSet(shootSound);
     // Aimed from the cannon's centre at where the character is now, whatever the barrel's angle.
-    Vec3 direction = aim::normalizedOrZero(character->transform().position() - transform().position());
-    start(bullet->beginShooting());
-    bullet->Setup(direction);
+    fire<Bullet>(aim::normalizedOrZero(character->transform().position() - transform().position()), "bullet");
 }
 
 }  // namespace gr

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "flow/PrefKeys.h"
+#include "progress/PrefKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/prefs/Prefs.h"
 #include "player/PlayerCollisions.h"

@@ -1,6 +1,6 @@
 #include "player/ChooseSkinInLevel.h"
 
-#include "flow/PrefKeys.h"
+#include "progress/PrefKeys.h"
 #include "platform/data/GameApi.h"
 #include "platform/data/TypeBuilder.h"
 

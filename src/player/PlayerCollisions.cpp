@@ -1,6 +1,5 @@
 #include "player/PlayerCollisions.h"
 
-#include "flow/LevelManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/data/GameApi.h"
 #include "platform/data/TypeBuilder.h"
@@ -61,16 +60,9 @@ GR_REGISTER(PlayerCollisions) {
     t.field("levelMusic", &PlayerCollisions::levelMusic);
     t.field("fadeOutSpeed", &PlayerCollisions::fadeOutSpeed);
     t.field("levelManagmentObj", &PlayerCollisions::levelManagerObject);
-    t.field("levelManagmentScript", &PlayerCollisions::levelManager);
     t.field("sprite", &PlayerCollisions::sprite);
     t.field("jumpersArr", &PlayerCollisions::jumpers);
 }
-
-namespace {
-void play(const Ref<AudioSource>& s) {
-    if (AudioSource* a = s.get()) a->play();
-}
-}  // namespace
 
 // ---- start-up -----------------------------------------------------------------------------------
 
@@ -107,13 +99,13 @@ void PlayerCollisions::onTriggerBegin(const Contact& c) {
     const std::string tag = other->tag;  // a copy: the bullet below is destroyed
     if (tag == "GravityPlatform") {
         start(gravityRotation());
-        play(gravSound);
+        playIfSet(gravSound);
     }
     if (tag == "Coin") start(coinCollect(Ref<Animator>(other->getComponent<Animator>()), Ref<SceneObject>(other)));
     // The first teleport clears teleportWaited, so the second test cannot send the character back.
     if (tag == "Portal1" && teleportWaited) teleportTo("Portal2");
     if (tag == "Portal2" && teleportWaited) teleportTo("Portal1");
-    if (tag == "Booster") play(dashSound);
+    if (tag == "Booster") playIfSet(dashSound);
     if (tag == "Saw") {
         deathCause = hazardWord(*other);
         start(death());
@@ -133,7 +125,7 @@ void PlayerCollisions::onTriggerEnd(const Contact& c) {
 // ---- motion reactions ---------------------------------------------------------------------------
 
 void PlayerCollisions::jump() {
-    play(jumpSound);
+    playIfSet(jumpSound);
     if (Animator* a = playerAnimator.get()) a->setTrigger("JumpTrigger");
     // Along the character's own up: turned upside down, it is pushed away from the ceiling.
     const Vec3 up = transform().up();

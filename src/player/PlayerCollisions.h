@@ -11,12 +11,12 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/SceneObject.h"
+#include "player/DoubleCoinsOffer.h"
 
 namespace gr {
 
 class Animator;
 class AudioSource;
-class LevelManager;
 class Rigidbody2D;
 class SpriteRenderer;
 class Text;
@@ -99,7 +99,7 @@ public:
     float fadeOutSpeed = 0.1f;
     /// The object that carries the level manager, and the manager itself.
     Ref<SceneObject> levelManagerObject;
-    Ref<LevelManager> levelManager;
+    Ref<Behaviour> levelManager;
     /// The character's own sprite, taken before the first frame.
     Ref<SpriteRenderer> sprite;
     /// The jumpers of the level at the moment the character was enabled.
@@ -131,11 +131,11 @@ private:
 
     // PlayerOutcome.cpp
     void prepareOutcome();
+    void offerDoubleCoins(bool usable);
     void readCounters();
     void finish();
     Sequence coinCollect(Ref<Animator> coinAnimCor, Ref<SceneObject> coinCor);
     Sequence death();
-    Sequence FadeOut();
     Sequence PlusOneCoin();
     Sequence PlusTwoCoins();
     Sequence PlusThreeCoins();

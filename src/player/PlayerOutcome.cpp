@@ -1,9 +1,9 @@
 // The outcome of a run: coins, the finish with the level record and the coin count-up, death,
 // and the level music fading out after the finish.
-#include "flow/CoinTotal.h"
-#include "flow/LevelManager.h"
-#include "flow/PrefKeys.h"
+#include "progress/CoinTotal.h"
+#include "progress/PrefKeys.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/MusicFade.h"
 #include "platform/data/GameApi.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/render/Animator.h"
@@ -13,12 +13,6 @@
 namespace gr {
 
 namespace {
-void play(const Ref<AudioSource>& s) {
-    if (AudioSource* a = s.get()) a->play();
-}
-void show(const Ref<SceneObject>& o, bool on) {
-    if (SceneObject* x = o.get()) x->setActive(on);
-}
 void setText(const Ref<Text>& t, std::string s) {
     if (Text* x = t.get()) x->setText(std::move(s));
 }
@@ -28,20 +22,25 @@ AudioSource* levelMusicSource() {
 }
 }  // namespace
 
+void PlayerCollisions::offerDoubleCoins(bool usable) {
+    if (auto* offer = dynamic_cast<DoubleCoinsOffer*>(levelManager.get())) offer->offerDoubleCoins(usable);
+}
+
 // ---- start-up -----------------------------------------------------------------------------------
 
 void PlayerCollisions::prepareOutcome() {
-    if (SceneObject* o = levelManagerObject.get()) levelManager = o->getComponent<LevelManager>();
+    if (SceneObject* o = levelManagerObject.get())
+        if (auto* offer = o->getComponent<DoubleCoinsOffer>()) levelManager = Ref<Behaviour>(dynamic_cast<Behaviour*>(offer));
     // Nothing to double until a finish has counted its new coins.
-    if (LevelManager* lm = levelManager.get()) setDoubleCoinsButton(lm->x2Button.get(), false);
+    offerDoubleCoins(false);
     fadeOutSpeed = 0.1f;
     levelMusic = levelMusicSource();
-    show(coinAnimEnd1, false);
-    show(coinAnimEnd2, false);
-    show(coinAnimEnd3, false);
-    show(grayCoin1, true);
-    show(grayCoin2, true);
-    show(grayCoin3, true);
+    setShown(coinAnimEnd1, false);
+    setShown(coinAnimEnd2, false);
+    setShown(coinAnimEnd3, false);
+    setShown(grayCoin1, true);
+    setShown(grayCoin2, true);
+    setShown(grayCoin3, true);
     overallCollectedCoinsPrefsName = prefkeys::levelRecord(locationName, levelNumber);
     levelCheckCompletePrefsName = prefkeys::levelCheck(locationName, levelNumber);
 }
@@ -64,7 +63,7 @@ Sequence PlayerCollisions::coinCollect(Ref<Animator> coinAnimCor, Ref<SceneObjec
     if (SceneObject* coin = coinCor.get())
         if (auto* box = coin->getComponent<BoxCollider2D>()) box->setEnabled(false);
     ++levelCoins;
-    play(coinSound);
+    playIfSet(coinSound);
     if (Animator* a = coinAnimCor.get()) a->setBool("CoinCollectAnimBool", true);
     trace().emit("coin", coinCor ? coinCor->name : std::string());
     co_await seconds(0.417f);
@@ -74,8 +73,8 @@ Sequence PlayerCollisions::coinCollect(Ref<Animator> coinAnimCor, Ref<SceneObjec
 // ---- the finish ---------------------------------------------------------------------------------
 
 void PlayerCollisions::finish() {
-    start(FadeOut());
-    play(levelCompleteSound);
+    start(fadeOutAndRemove(levelMusic, fadeOutSpeed));
+    playIfSet(levelCompleteSound);
     prefs().setInt(levelCheckCompletePrefsName, 1);
     if (levelCoins > levelOverallCollectedCoins) {
         levelCoinsWrite = levelCoins - levelOverallCollectedCoins;
@@ -93,11 +92,11 @@ void PlayerCollisions::finish() {
         levelCoinsWrite = 0;
     }
     // The gray placeholders give way to the coins of the record.
-    if (levelOverallCollectedCoins >= 1) show(grayCoin1, false);
-    if (levelOverallCollectedCoins >= 2) show(grayCoin2, false);
-    if (levelOverallCollectedCoins >= 3) show(grayCoin3, false);
-    show(levelCompletePanel, true);
-    show(controlButtons, false);
+    if (levelOverallCollectedCoins >= 1) setShown(grayCoin1, false);
+    if (levelOverallCollectedCoins >= 2) setShown(grayCoin2, false);
+    if (levelOverallCollectedCoins >= 3) setShown(grayCoin3, false);
+    setShown(levelCompletePanel, true);
+    setShown(controlButtons, false);
     isAlive = false;
     trace().emit("finish", std::to_string(levelCoins) + " coins, " + std::to_string(levelCoinsWrite) + " new");
 }
@@ -113,14 +112,14 @@ Sequence PlayerCollisions::countUp(int shownCoins, bool flushAtEnd) {
     setText(playerCoinsText, std::to_string(coins - levelCoinsWrite));
     setText(overallCollectedCoinsText, std::to_string(levelOverallCollectedCoins) + "/3");
     setText(endLevelCoinsText, "+ " + std::to_string(levelCoinsWrite));
-    for (int k = 0; k < shownCoins; ++k) show(anims[k], true);
+    for (int k = 0; k < shownCoins; ++k) setShown(anims[k], true);
     co_await seconds(0.733f);
 
-    if (LevelManager* lm = levelManager.get()) setDoubleCoinsButton(lm->x2Button.get(), true);
+    offerDoubleCoins(true);
     if (SceneObject* o = coinMainEnd.get())
         if (Animator* a = o->getComponent<Animator>()) a->setEnabled(true);
-    play(coinSound);
-    for (int k = 0; k < shownCoins; ++k) show(anims[k], false);
+    playIfSet(coinSound);
+    for (int k = 0; k < shownCoins; ++k) setShown(anims[k], false);
     setText(playerCoinsText, std::to_string(coins));
     if (flushAtEnd) prefs().save();
 }
@@ -129,11 +128,11 @@ Sequence PlayerCollisions::countUp(int shownCoins, bool flushAtEnd) {
 
 Sequence PlayerCollisions::death() {
     if (Animator* a = playerAnimator.get()) a->setBool("DeathBool", true);
-    play(deathSound);
+    playIfSet(deathSound);
     if (Animator* a = playerAnimator.get()) a->setTrigger("DeathTrigger");
     if (Text* t = deathCauseText.get()) t->setText(deathCause);
-    show(gameOver, true);
-    show(controlButtons, false);
+    setShown(gameOver, true);
+    setShown(controlButtons, false);
     isAlive = false;
     // The run's coins are simply dropped: nothing is written.
     trace().emit("death");
@@ -142,17 +141,5 @@ Sequence PlayerCollisions::death() {
 }
 
 // ---- the level music after the finish -----------------------------------------------------------
-
-Sequence PlayerCollisions::FadeOut() {
-    while (AudioSource* music = levelMusic.get()) {
-        if (music->volume() > 0) {
-            music->setVolume(music->volume() - fadeOutSpeed);
-            co_await seconds(0.1f);
-        } else {
-            destroy(&music->object());
-            break;
-        }
-    }
-}
 
 }  // namespace gr

@@ -3,8 +3,7 @@
 #include <cmath>
 
 #include "flow/MainMenu.h"
-#include "flow/PrefKeys.h"
-#include "flow/Shown.h"
+#include "progress/PrefKeys.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/data/GameApi.h"
 #include "platform/data/TypeBuilder.h"
@@ -36,9 +35,6 @@ constexpr float kRightEnd = -10080;
 /// Skins owned whatever their key holds.
 bool ownedFromStart(int skin) { return skin >= 3 && skin <= 5; }
 
-void play(const Ref<AudioSource>& s) {
-    if (AudioSource* a = s.get()) a->play();
-}
 
 /// `from` moved toward `to` by at most `maxStep`, landing exactly on `to` when it is that close.
 Vec2 moveTowards(Vec2 from, Vec2 to, float maxStep) {
@@ -78,7 +74,7 @@ void ShopScript::skinChange(int skin) {
     if (!validSkin(skin, "ShopScript.skinChange")) return;
     prefs().setInt(prefkeys::kSkin, skin);
     prefs().save();
-    play(click);
+    playIfSet(click);
     for (int i = 0; i < kSkins; ++i) setShown(selectButton[i], i != skin);
 }
 
@@ -86,10 +82,10 @@ void ShopScript::buySkin(int skin) {
     if (!validSkin(skin, "ShopScript.BuySkins")) return;
     const int total = prefs().getInt(prefkeys::kCoins);
     if (total < price[skin]) {
-        play(errorSound);
+        playIfSet(errorSound);
         return;
     }
-    play(click);
+    playIfSet(click);
     setShown(buyButton[skin], false);
     prefs().setInt(prefkeys::skinBuy(skin), 1);
     prefs().setInt(prefkeys::kCoins, total - price[skin]);

@@ -1,6 +1,5 @@
 #include "skins/SkinShowAnim.h"
 
-#include "flow/Shown.h"
 #include "platform/data/TypeBuilder.h"
 
 namespace gr {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "build/BuildGrid.h"
-#include "flow/PrefKeys.h"
+#include "progress/PrefKeys.h"
 
 using namespace gr;
 

@@ -63,4 +63,10 @@ private:
     bool waiting_ = false;  // play() was called for a loop that is still being rendered
 };
 
+/// Plays a sound that scene data may leave empty; an empty or stale reference does nothing.
+/// Game thread.
+inline void playIfSet(const Ref<AudioSource>& s) {
+    if (AudioSource* a = s.get()) a->play();
+}
+
 }  // namespace gr

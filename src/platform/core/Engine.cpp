@@ -4,13 +4,13 @@
 #include <cassert>
 
 #include "platform/core/Scene.h"
-#include "platform/data/SceneManager.h"
 #include "platform/prefs/Prefs.h"
 
 namespace gr {
 
 namespace {
 Engine* gCurrent = nullptr;
+SceneHostFactory gSceneHostFactory = nullptr;
 constexpr int kMaxPhysicsStepsPerFrame = 5;
 }  // namespace
 
@@ -19,7 +19,9 @@ Engine::Engine(EngineConfig config)
     assert(!gCurrent && "only one Engine at a time");
     gCurrent = this;
     trace_.setTimeSource([this] { return clock_.unscaledTime(); });
-    scenes_ = std::make_unique<SceneManager>(*this);
+    assert(gSceneHostFactory && "no scene manager linked in");
+    scenes_ = gSceneHostFactory(*this);
+    manager_ = &scenes_->manager();
 }
 
 Engine::~Engine() {
@@ -31,6 +33,11 @@ Engine::~Engine() {
     while (!ownedSystems_.empty()) ownedSystems_.pop_back();
     if (prefs_) prefs_->flush();
     gCurrent = nullptr;
+}
+
+bool installSceneHostFactory(SceneHostFactory factory) {
+    gSceneHostFactory = factory;
+    return true;
 }
 
 Engine& Engine::current() {

@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/SceneHost.h"
 #include "platform/core/System.h"
 #include "platform/input/Input.h"
 
@@ -18,7 +19,6 @@ namespace gr {
 
 class Prefs;
 class Scene;
-class SceneManager;
 
 /// The size of the drawable area in pixels. Set by the window (or the headless runner).
 struct Screen {
@@ -55,7 +55,7 @@ public:
     Prefs& prefs() { return *prefs_; }
     /// Replaces the store (flushing the old one first).
     void setPrefs(std::unique_ptr<Prefs> p);
-    SceneManager& scenes() { return *scenes_; }
+    SceneManager& scenes() { return *manager_; }
     /// The active scene (an empty one before the first load).
     Scene& scene();
     /// Objects kept across scene changes live here.
@@ -99,7 +99,8 @@ private:
     std::unordered_map<std::type_index, EngineSystem*> systems_;
     std::vector<std::unique_ptr<EngineSystem>> ownedSystems_;
     std::vector<EngineSystem*> ordered_;
-    std::unique_ptr<SceneManager> scenes_;
+    std::unique_ptr<SceneHost> scenes_;
+    SceneManager* manager_ = nullptr;
     bool quitRequested_ = false;
 };
 

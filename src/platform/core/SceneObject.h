@@ -110,4 +110,10 @@ private:
     bool destroying_ = false;
 };
 
+/// Shows (activates) or hides an object that scene data may leave empty; an empty or stale
+/// reference does nothing. Game thread.
+inline void setShown(const Ref<SceneObject>& o, bool shown) {
+    if (SceneObject* x = o.get()) x->setActive(shown);
+}
+
 }  // namespace gr

@@ -30,6 +30,12 @@ const TypeInfo* Registry::find(std::type_index t) const {
     return it == byType_.end() ? nullptr : it->second;
 }
 
+const std::string& Registry::nameOf(const Component& c) const {
+    static const std::string unregistered = "?";
+    const TypeInfo* t = find(std::type_index(typeid(c)));
+    return t ? t->name : unregistered;
+}
+
 TypeInfo& Registry::add(const std::string& name, std::type_index t) {
     if (byName_.count(name) || byType_.count(t)) {
         std::fprintf(stderr, "fatal: component type \"%s\" is registered twice\n", name.c_str());

@@ -67,6 +67,9 @@ public:
     /// Adds a type; a duplicate name is a programming error and stops the program with its name.
     TypeInfo& add(const std::string& name, std::type_index t);
     const std::map<std::string, std::unique_ptr<TypeInfo>>& all() const { return byName_; }
+    /// The name `c`'s type is registered under (the name scene data and messages use), or "?" for
+    /// a type that never registered.
+    const std::string& nameOf(const Component& c) const;
 
 private:
     std::map<std::string, std::unique_ptr<TypeInfo>> byName_;

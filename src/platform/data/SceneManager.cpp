@@ -28,6 +28,8 @@ bool readFile(const std::filesystem::path& p, std::string& out) {
     out = ss.str();
     return true;
 }
+std::unique_ptr<SceneHost> makeSceneManager(Engine& engine) { return std::make_unique<SceneManager>(engine); }
+[[maybe_unused]] const bool gSceneManagerInstalled = installSceneHostFactory(&makeSceneManager);
 }  // namespace
 
 SceneManager::SceneManager(Engine& engine)

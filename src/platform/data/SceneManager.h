@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/SceneHost.h"
 #include "platform/data/Template.h"
 
 namespace gr {
@@ -16,10 +17,10 @@ class Scene;
 class SceneObject;
 
 /// Owned by the Engine. Holds the active scene and the scene of objects kept across changes.
-class SceneManager {
+class SceneManager final : public SceneHost {
 public:
     explicit SceneManager(Engine& engine);
-    ~SceneManager();
+    ~SceneManager() override;
 
     /// Reads data/build-order.json. Without it the build order is empty and only loadFromJson works.
     bool loadBuildOrder(std::string& error);
@@ -39,10 +40,11 @@ public:
     bool loadFromJson(const std::string& name, const nlohmann::json& doc, std::string& error);
     bool hasPending() const { return !pending_.empty(); }
     /// Engine only: performs a requested change (end of frame).
-    void applyPending();
+    void applyPending() override;
 
-    Scene& active() { return *active_; }
-    Scene& kept() { return *kept_; }
+    Scene& active() override { return *active_; }
+    Scene& kept() override { return *kept_; }
+    SceneManager& manager() override { return *this; }
     int activeBuildIndex() const;
     const std::string& activeName() const;
     /// Moves a root object (with its children) out of the active scene so that scene changes keep it.

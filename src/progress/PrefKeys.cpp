@@ -1,4 +1,4 @@
-#include "flow/PrefKeys.h"
+#include "progress/PrefKeys.h"
 
 #include <cassert>
 

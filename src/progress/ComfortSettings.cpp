@@ -1,8 +1,8 @@
-#include "flow/ComfortSettings.h"
+#include "progress/ComfortSettings.h"
 
 #include <array>
 
-#include "flow/PrefKeys.h"
+#include "progress/PrefKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/prefs/Prefs.h"
 

@@ -1,0 +1,53 @@
+#include "objects/Gun.h"
+
+#include "objects/CharacterLookup.h"
+#include "objects/Projectile.h"
+#include "platform/data/GameApi.h"
+#include "platform/data/Registry.h"
+
+namespace gr {
+
+std::string Gun::errorPrefix() const {
+    return "object '" + object().name + "': " + Registry::instance().nameOf(*this) + ": ";
+}
+
+void Gun::onStart() {
+    player = Ref<SceneObject>(characterOfStoredSkin(playerSkins, object(), Registry::instance().nameOf(*this).c_str()));
+    shootBool = true;
+    // Without these the gun would fire nothing or from the wrong place: say so once, up front.
+    if (!pfBullet) trace().error(errorPrefix() + "field 'pfBullet' is empty");
+    if (!firePoint) trace().error(errorPrefix() + "field 'firePoint' is empty");
+}
+
+void Gun::onPhysicsStep() {
+    SceneObject* character = player.get();
+    if (!character || !character->activeInHierarchy()) return;  // the build stage
+    if (!characterAlive(character)) {
+        stop(cycle_);
+        cycle_ = {};
+        return;
+    }
+    aimAt(*character);
+    if (shootBool) cycle_ = start(firingCycle());
+}
+
+SceneObject* Gun::makeShot(const char* noun) {
+    SceneObject* muzzle = firePoint.get();
+    Vec3 at = muzzle ? muzzle->transform().position() : transform().position();
+    SceneObject* made = instantiate(pfBullet, at, Quat::identity());
+    if (!made) trace().error(errorPrefix() + "field 'pfBullet' gives no " + noun);
+    return made;
+}
+
+void Gun::refuseShot(SceneObject* made, const std::type_info& expected) {
+    const TypeInfo* type = Registry::instance().find(std::type_index(expected));
+    trace().error(errorPrefix() + "field 'pfBullet': the template's root has no " + (type ? type->name : "shot"));
+    destroyImmediate(made);
+}
+
+void Gun::launch(Projectile& shot, Vec3 direction) {
+    start(shot.beginShooting());
+    shot.Setup(direction);
+}
+
+}  // namespace gr
