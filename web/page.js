@@ -20,8 +20,39 @@ Module.preRun.push(function () {
 // The saved progress: /save is mirrored into this site's IndexedDB. It is read back before the game
 // starts, so the game sees the progress of the last visit (or of another tab); every save of the
 // store copies its changes there at once (gridrunPersist, called by the game).
-var gridrunStorage = { readable: true, running: false, again: false };
+//
+// One tab at a time saves: a copy makes IndexedDB hold what this tab has, so a second tab that
+// saved would delete what the first saved since it opened. The tab holding the site's lock saves;
+// another one plays on, reading the progress it started with, and says so. A reloading tab waits a
+// moment for the lock its own last page is letting go of.
+var gridrunStorage = { readable: true, owner: undefined, running: false, again: false };
+function gridrunClaimStorage(tries) {
+  if (!navigator.locks) {
+    gridrunStorage.owner = true;
+    return;
+  }
+  navigator.locks.request('gridrun-progress', { ifAvailable: true }, function (lock) {
+    if (lock) {
+      gridrunStorage.owner = true;
+      if (gridrunStorage.again) {
+        gridrunStorage.again = false;
+        Module.gridrunPersist();
+      }
+      return new Promise(function () {});  // held for as long as the page lives
+    }
+    if (tries > 0) {
+      setTimeout(function () { gridrunClaimStorage(tries - 1); }, 250);
+      return;
+    }
+    gridrunStorage.owner = false;
+    console.error('gridrun: the game is open in another tab of this site, which saves the progress; ' +
+                  'this tab plays without saving, so nothing the other one saved is written over');
+  });
+}
+gridrunClaimStorage(8);
+
 Module.preRun.push(function () {
+  gridrunMendIdbfs();
   FS.mkdir('/save');
   FS.mount(IDBFS, {}, '/save');
   addRunDependency('gridrun-save');
@@ -42,9 +73,9 @@ Module.preRun.push(function () {
 
 Module.gridrunPersist = function () {
   // Progress that could not be read is never written over with a fresh store.
-  if (!gridrunStorage.readable) return;
-  if (gridrunStorage.running) {
-    gridrunStorage.again = true;  // one more copy once this one is done, with everything new
+  if (!gridrunStorage.readable || gridrunStorage.owner === false) return;
+  if (gridrunStorage.running || gridrunStorage.owner === undefined) {
+    gridrunStorage.again = true;  // one more copy once this one is done (or the lock is had), with everything new
     return;
   }
   gridrunStorage.running = true;
@@ -59,9 +90,77 @@ Module.gridrunPersist = function () {
     });
   } catch (e) {
     gridrunStorage.running = false;
-    console.error('gridrun: cannot save the progress to IndexedDB (' + e + ')');
+    console.error('gridrun: cannot save the progress to IndexedDB (' + e + '); it is kept for the next save');
   }
 };
+
+// This emscripten's IDBFS loses IndexedDB's errors: a failed request or transaction is reported as
+// success, and a transaction that aborts at commit (a full quota) is never reported at all, which
+// would leave every later save waiting behind it. The copy between /save and IndexedDB is done here
+// instead, in one transaction, with every failure reported once.
+function gridrunMendIdbfs() {
+  var getDB = IDBFS.getDB;
+  IDBFS.getDB = function (name, callback) {
+    getDB(name, function (err, db) {
+      callback(err || (db ? null : new Error('IndexedDB refused to open the store')), db);
+    });
+  };
+  IDBFS.reconcile = function (src, dst, callback) {
+    var changed = function (key) {
+      var a = src.entries[key], b = dst.entries[key];
+      return !b || a.timestamp.getTime() !== b.timestamp.getTime();
+    };
+    var create = Object.keys(src.entries).filter(changed).sort();
+    var remove = Object.keys(dst.entries).filter(function (key) { return !src.entries[key]; }).sort().reverse();
+    if (!create.length && !remove.length) return callback(null);
+    var reported = false;
+    function report(err) {
+      if (reported) return;
+      reported = true;
+      callback(err);
+    }
+    var db = src.type === 'remote' ? src.db : dst.db;
+    var tx;
+    try {
+      tx = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+    } catch (e) {
+      return report(e);
+    }
+    var failure = null;
+    function fail(err) {
+      if (!failure) failure = err || new Error('IndexedDB failed');
+      try { tx.abort(); } catch (e) { /* already finished */ }
+    }
+    tx.oncomplete = function () { report(failure); };
+    tx.onabort = function () { report(failure || tx.error || new Error('the IndexedDB transaction was aborted')); };
+    tx.onerror = function (e) {
+      e.preventDefault();  // abort here, once, with the request's error
+      fail(e.target.error);
+    };
+    var store = tx.objectStore(IDBFS.DB_STORE_NAME);
+    function local() {  // a change of /save itself, reported like a request's failure
+      return function (err) { if (err) fail(err); };
+    }
+    try {
+      create.forEach(function (path) {
+        if (dst.type === 'local') {
+          store.get(path).onsuccess = function (e) { IDBFS.storeLocalEntry(path, e.target.result, local()); };
+        } else {
+          IDBFS.loadLocalEntry(path, function (err, entry) {
+            if (err) return fail(err);
+            store.put(entry, path);
+          });
+        }
+      });
+      remove.forEach(function (path) {
+        if (dst.type === 'local') IDBFS.removeLocalEntry(path, local());
+        else store.delete(path);
+      });
+    } catch (e) {
+      fail(e);
+    }
+  };
+}
 
 // Sound: browsers keep audio silent until the player touches the page, and it must never play
 // while the page is hidden.

@@ -1,5 +1,7 @@
 #include "objects/Bullet.h"
 
+#include "objects/CharacterLookup.h"
+
 #include "platform/data/GameApi.h"
 #include "platform/data/TypeBuilder.h"
 #include "platform/physics/Collider2D.h"
@@ -49,6 +51,11 @@ Sequence Bullet::mapColExpl() {
         smallExplInstance = Ref<SceneObject>(instantiate(model, at, Quat::identity()));
     }
     hideBody(&object());
+    if (SceneObject* shake = burstShake.get(); shake && characterAlive(target.get())) {
+        // Off first: a shake still going puts the camera back to rest before the new one starts.
+        shake->setActive(false);
+        shake->setActive(true);
+    }
     co_await seconds(kBurst);
     destroy(smallExplInstance.get());
     destroy(&object());

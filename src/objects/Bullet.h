@@ -16,6 +16,12 @@ public:
     Ref<SceneObject> smallExplAnimation;
     /// The copy of the model made for this bullet's burst.
     Ref<SceneObject> smallExplInstance;
+    /// Shown anew at each burst, as a rule a short camera shake; handed over by the gun (its
+    /// `burstShake`), empty for none.
+    Ref<SceneObject> burstShake;
+    /// The character the gun fired at: a burst shakes only while it is still running, so a bullet
+    /// that bursts after the finish leaves the camera's glide alone.
+    Ref<SceneObject> target;
     /// Template data kept for the level designer; the bullet does not read them.
     Ref<SpriteRenderer> bulletImage;
     Ref<BoxCollider2D> bulletCol;

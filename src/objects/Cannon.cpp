@@ -23,6 +23,7 @@ GR_REGISTER_AS(Cannon, "LaserGunScript") {
     t.field("laserParticles", &Cannon::laserParticles);
     t.field("cannonCollider", &Cannon::cannonCollider);
     t.field<std::vector<Ref<SceneObject>>>("playerSkins", &Cannon::playerSkins);
+    t.field("burstShake", &Cannon::burstShake);
 }
 
 namespace {
@@ -58,7 +59,11 @@ void Cannon::Shoot() {
     setShown(laserParticles, true);
     playIfSet(shootSound);
     // Aimed from the cannon's centre at where the character is now, whatever the barrel's angle.
-    fire<Bullet>(aim::normalizedOrZero(character->transform().position() - transform().position()), "bullet");
+    Bullet* bullet = fire<Bullet>(aim::normalizedOrZero(character->transform().position() - transform().position()), "bullet");
+    if (bullet) {
+        bullet->burstShake = burstShake;
+        bullet->target = player;
+    }
 }
 
 }  // namespace gr

@@ -25,6 +25,9 @@ public:
     Ref<SceneObject> laserParticles;
     /// The cannon's own collider, switched to trigger mode during play.
     Ref<BoxCollider2D> cannonCollider;
+    /// Level data: shown at each burst of this gun's bullets while the character runs (a camera
+    /// shake, say); empty for none.
+    Ref<SceneObject> burstShake;
 
     /// Fires one bullet at the character; called only by the cannon's own firing cycle.
     void Shoot();

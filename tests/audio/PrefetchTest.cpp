@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -102,22 +103,32 @@ TEST_F(Prefetch, RequestsCheckAtOnceAndKnowTheLengthAhead) {
     }
 }
 
-// Without threads (a browser) the game thread renders the prefetch one clip a call, sounds first,
-// and the clips are the same; a clip asked for before its turn is rendered then, and only once.
-TEST_F(Prefetch, WithoutThreadsTheGameThreadRendersOneClipACall) {
+// Without threads (a browser) the game thread renders the prefetch a slice of time a call, sounds
+// first. A loop can stand half rendered while another that something waits for goes first, or be
+// finished by get(), and the samples are those of rendering it in one piece.
+TEST_F(Prefetch, WithoutThreadsTheGameThreadRendersInSlicesOfTime) {
+    write("music/other.json", R"({ "tempo": 140, "instruments": { "bass": { "wave": "saw", "lowpass": 900 } },
+        "patterns": { "a": "C3 - - G2 . C3 . G2" }, "tracks": [ { "instrument": "bass", "echo": 0.2, "sequence": ["a"] } ] })");
+    constexpr std::chrono::milliseconds kOneSlice{0};  // a call always renders a slice
     ClipLibrary onDemand(dir);
     ClipLibrary lib(dir, /*workerThreads=*/false);
-    EXPECT_FALSE(lib.renderNextQueued()) << "nothing queued";
-    lib.prefetch({"loop", "broken", "beep", "loop"});
-    ASSERT_TRUE(lib.renderNextQueued());
-    EXPECT_TRUE(lib.ready("beep")) << "the sound before the music";
-    EXPECT_FALSE(lib.ready("loop"));
+    EXPECT_FALSE(lib.renderQueued(kOneSlice)) << "nothing queued";
+    lib.prefetch({"loop", "other", "broken", "beep", "loop"});
+    while (!lib.ready("beep")) ASSERT_TRUE(lib.renderQueued(kOneSlice));
+    EXPECT_FALSE(lib.ready("loop")) << "the sound before the music";
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(lib.renderQueued(kOneSlice));
+    EXPECT_FALSE(lib.ready("loop")) << "a loop takes many slices";
+    lib.expedite("other");
+    while (!lib.ready("other")) ASSERT_TRUE(lib.renderQueued(kOneSlice));
+    EXPECT_FALSE(lib.ready("loop")) << "the half-rendered loop waited";
+    ASSERT_TRUE(lib.renderQueued(kOneSlice));
     std::string e;
-    auto loop = lib.get("loop", e);  // its turn has not come: rendered here
+    auto loop = lib.get("loop", e);  // still half rendered: finished here
     ASSERT_TRUE(loop) << e;
     EXPECT_EQ(loop->samples, onDemand.get("loop", e)->samples);
-    ASSERT_TRUE(lib.renderNextQueued()) << "the broken loop is still queued";
-    EXPECT_FALSE(lib.renderNextQueued()) << "\"loop\" was taken out of the queue by get()";
+    EXPECT_EQ(lib.ready("other")->samples, onDemand.get("other", e)->samples);
+    ASSERT_TRUE(lib.renderQueued(std::chrono::seconds(1))) << "the broken loop is still queued";
+    EXPECT_FALSE(lib.renderQueued(std::chrono::seconds(1))) << "\"loop\" was taken out of the queue by get()";
     EXPECT_FALSE(lib.get("broken", e));
     EXPECT_NE(e.find("music/broken.json"), std::string::npos) << e;
 }

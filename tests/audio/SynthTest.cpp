@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/audio/Synth.h"
+#include "platform/audio/Tone.h"
 #include "platform/audio/Wav.h"
 
 namespace gr {
@@ -58,6 +59,40 @@ TEST(SynthSound, NoiseIsTheSameOnEveryRenderAndChangesWithItsSeed) {
     };
     EXPECT_EQ(render(7), render(7));
     EXPECT_NE(render(7), render(8));
+}
+
+// A tone written a run at a time (as a browser spreads its sounds over frames) carries its
+// oscillator, noise and filters across the runs: the samples are those of writing it whole.
+TEST(SynthTone, WrittenInRunsItIsTheSameAsWrittenWhole) {
+    synth::Tone swept;
+    swept.wave = synth::Wave::Saw;
+    swept.freq = 220.0f;
+    swept.freqEnd = 880.0f;
+    swept.vibratoRate = 6.0f;
+    swept.vibratoDepth = 0.5f;
+    swept.arpeggio = {0.0f, 4.0f, 7.0f};
+    swept.arpeggioRate = 12.0f;
+    swept.lowpass = 3000.0f;
+    swept.lowpassEnd = 300.0f;
+    swept.highpass = 80.0f;
+    synth::Tone noise;
+    noise.wave = synth::Wave::Noise;
+    noise.freq = 900.0f;
+    noise.lowpass = 2000.0f;
+    for (const synth::Tone& tone : {swept, noise})
+        for (bool wrap : {false, true}) {
+            const std::size_t len = 9000, start = 6000;  // runs past the end: cut, or wrapped round
+            std::vector<float> whole(len, 0.0f);
+            synth::addTone(tone, 0.12, 0.8f, whole.data(), len, start, wrap, 3);
+            for (std::size_t run : {std::size_t(1), std::size_t(7), std::size_t(4096)}) {
+                SCOPED_TRACE("run " + std::to_string(run) + (wrap ? ", wrapped" : ", cut"));
+                std::vector<float> inRuns(len, 0.0f);
+                synth::ToneWriter writer(tone, 0.12, 0.8f, inRuns.data(), len, start, wrap, 3);
+                std::size_t calls = 0;
+                while (!writer.run(run)) ASSERT_LT(++calls, 100000u);
+                EXPECT_EQ(inRuns, whole);
+            }
+        }
 }
 
 TEST(SynthMusic, LoopLengthFollowsTempoAndTheSeamHasNoGap) {

@@ -43,10 +43,15 @@ TEST_F(Data, BadDataIsRefusedWithItsPlaceAndTheSceneStays) {
     const Case cases[] = {
         {R"({"objects":[{"name":"A","components":[{"type":"Nope"}]}]})", "object 'A': unknown component type 'Nope'"},
         {R"({"objects":[{"name":"A","components":[{"type":"Probe","cuont":1}]}]})", "component 'Probe': unknown field 'cuont'"},
-        {R"({"objects":[{"name":"A","components":[{"type":"Probe","count":"3"}]}]})", "field 'count': expected an integer, got a string"},
+        {R"({"objects":[{"name":"A","components":[{"type":"Probe","count":"3"}]}]})",
+         "object 'A': component 'Probe': field 'count': expected an integer, got a string"},
         {R"({"objects":[{"name":"A","components":[{"type":"Probe","count":1.5}]}]})", "field 'count': expected an integer"},
         {R"({"objects":[{"name":"A","components":[{"type":"Probe","speed":1e300}]}]})", "field 'speed': number is not finite"},
-        {R"({"objects":[{"name":"A","components":[{"type":"Probe","other":"Ghost"}]}]})", "field 'other': no object named 'Ghost'"},
+        {R"({"objects":[{"name":"A","components":[{"type":"Probe","other":"Ghost"}]}]})",
+         "object 'A': component 'Probe': field 'other': no object named 'Ghost'"},
+        // A reference is resolved once every object exists, and still names the field it came from.
+        {R"({"objects":[{"name":"P","children":[{"name":"A","components":[{"type":"Probe","count":1,"other":"Ghost"}]}]}]})",
+         "object 'P/A': component 'Probe': field 'other': no object named 'Ghost'"},
         {R"({"objects":[{"name":"A","components":[{"type":"Probe","other":"D"}]},{"name":"D"},{"name":"D"}]})", "ambiguous"},
         {R"({"objects":[{"name":"A","position":[1,"x"]}]})", "object 'A': field 'position'"},
         {R"({"objects":[{"name":"A","spin":3}]})", "object 'A': unknown key 'spin'"},

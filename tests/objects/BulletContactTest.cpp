@@ -3,6 +3,7 @@
 #include "objects/Bullet.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/render/SpriteRenderer.h"
+#include "player/PlayerCollisions.h"
 
 using namespace gr;
 
@@ -56,6 +57,24 @@ TEST(BulletContacts, WallBurstsTheBulletAndLeavesTheWall) {
     EXPECT_FALSE(b);
     EXPECT_EQ(w.countTagged("SmallExplObject"), models);
     EXPECT_FALSE(w.gone("Wall"));
+}
+
+TEST(BulletContacts, ABurstShowsTheGunsShakeOnlyWhileItsCharacterRuns) {
+    for (bool alive : {true, false}) {
+        SCOPED_TRACE(alive ? "running" : "after the run");
+        Targets w;
+        SceneObject& shake = w.eng.scene().createObject("Shake");
+        shake.setActive(false);
+        SceneObject& runner = w.eng.scene().createObject("Runner");
+        runner.addComponent<PlayerCollisions>()->isAlive = alive;
+        Ref<Bullet> b(w.fire({7, 0, 0}, {1, 0, 0}));
+        ASSERT_TRUE(b);
+        b->burstShake = Ref<SceneObject>(&shake);
+        b->target = Ref<SceneObject>(&runner);
+        while (b && !bodyHidden(b.get()) && w.time() < 2) w.frames(1);
+        ASSERT_TRUE(b && bodyHidden(b.get())) << "the bullet must burst";
+        EXPECT_EQ(shake.activeSelf(), alive);
+    }
 }
 
 TEST(BulletContacts, SlopesAndSawsAreRemovedAtOnceAndTheBulletBursts) {

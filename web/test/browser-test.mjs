@@ -3,7 +3,11 @@
 // The page must load without a console error; taps go through the menus into Desert1; the level's
 // solution is played with touch (taps for the build, one finger steering while another taps) to
 // the finish with three coins; a reload still has the coins and the record; with the server
-// stopped the page still loads, from the service worker. Ends with "N passed, N failed".
+// stopped the page still loads, from the service worker. Then the faults a player's browser can
+// have, each in a profile of its own: no IndexedDB (private mode), a full one, a data file missing
+// from the preload, a reload in the middle of a save, and two tabs of the site at once; each time
+// the game must start, say in the console what it could not do, and keep what it had.
+// Ends with "N passed, N failed".
 import { mkdtempSync, readFileSync, rmSync, writeFileSync, existsSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
@@ -122,6 +126,203 @@ async function playSolution(page, fingers) {
   return tapsWhileSteering > 0;
 }
 
+// ---- faults: each case opens pages in a fresh profile, with the fault put in before any script ----
+// What the page said in the console, and whether an uncaught error came out of it.
+async function openPage(context, url, { init, arg, hash = '' } = {}) {
+  const page = await context.newPage();
+  await page.setViewport({ width: 1280, height: 576, hasTouch: true, isMobile: true, isLandscape: true });
+  const log = { lines: [], uncaught: [] };
+  page.on('console', (m) => log.lines.push(`${m.type()}: ${m.text()}`));
+  page.on('pageerror', (e) => log.uncaught.push(String(e)));
+  if (init) await page.evaluateOnNewDocument(init, arg);
+  await page.goto(url + hash, { waitUntil: 'load' });
+  await waitForFirstFrame(page);
+  const client = await page.createCDPSession();
+  return { page, log, fingers: new Fingers(client, page), said: (re) => log.lines.some((l) => re.test(l)) };
+}
+// A file of the store as IndexedDB holds it (its text, or null when there is none), read past the game.
+async function storedFile(page, path) {
+  return page.evaluate((path) => new Promise((ok) => {
+    const open = indexedDB.open('/save');
+    open.onerror = () => ok(null);
+    open.onsuccess = () => {
+      const db = open.result;
+      if (!db.objectStoreNames.contains('FILE_DATA')) return ok(null);
+      const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get(path);
+      get.onsuccess = () => {
+        ok(get.result ? new TextDecoder().decode(get.result.contents) : null);
+        db.close();
+      };
+      get.onerror = () => ok(null);
+    };
+  }), path);
+}
+async function storedPrefs(page) {
+  const text = await storedFile(page, '/save/prefs.json');
+  try { return text && JSON.parse(text); } catch (e) { return 'unreadable: ' + e; }
+}
+async function until(what, ms = 8000) {
+  const end = Date.now() + ms;
+  for (;;) {
+    const v = await what();
+    if (v || Date.now() > end) return v;
+    await sleep(100);
+  }
+}
+// The main menu's first visit marks the store; going on to the level list saves it.
+async function toLevels(open) {
+  const levels = await waitFor(open.page, 'call:MainMenuManagment.ToLevels');
+  if (!levels) return false;
+  await open.fingers.tap(1, levels);
+  return !!(await waitFor(open.page, 'object:Level1'));
+}
+const firstEnter = (prefs) => prefs && prefs.ints && prefs.ints.FirstEnter === 1;
+
+async function faults(browser, url) {
+  const inProfile = async (name, body) => {
+    const context = await browser.createBrowserContext();
+    try {
+      await body(context);
+    } catch (e) {
+      check(`${name}: the case ran through`, false, String(e && e.stack || e));
+    } finally {
+      await context.close();
+    }
+  };
+
+  // No IndexedDB, as in a private window: opening it throws at once, or fails a moment later (here
+  // because the site's database is of a later version than the game knows).
+  await inProfile('no IndexedDB', async (context) => {
+    for (const how of ['throw', 'fail']) {
+      if (how === 'fail') {
+        const blank = await context.newPage();
+        await blank.goto(url + 'manifest.webmanifest');
+        await blank.evaluate(() => new Promise((ok) => {
+          const r = indexedDB.open('/save', 1000);
+          r.onsuccess = () => { r.result.close(); ok(); };
+          r.onerror = ok;
+        }));
+        await blank.close();
+      }
+      const open = await openPage(context, url, {
+        hash: '#' + how,
+        init: () => {
+          const real = IDBFactory.prototype.open;
+          IDBFactory.prototype.open = function (...args) {
+            if (location.hash === '#throw') throw new DOMException('private mode', 'InvalidStateError');
+            return real.apply(this, args);
+          };
+        },
+      });
+      const played = await toLevels(open);
+      const inMemory = firstEnter(await savedPrefs(open.page));
+      check(`no IndexedDB (${how}): the game starts and plays, saying it cannot save`,
+        played && inMemory && open.said(/^error: gridrun: .*IndexedDB/) && open.log.uncaught.length === 0,
+        open.log.lines.filter((l) => /gridrun/.test(l)).concat(open.log.uncaught).join(' | '));
+      await open.page.close();
+    }
+  });
+
+  // A full IndexedDB: the save's transaction aborts at commit, as a full quota makes it. The
+  // progress stays in the game and reaches IndexedDB with the next save that fits.
+  await inProfile('full IndexedDB', async (context) => {
+    const open = await openPage(context, url, {
+      init: () => {
+        const real = IDBObjectStore.prototype.put;
+        IDBObjectStore.prototype.put = function (...args) {
+          const req = real.apply(this, args);
+          if (window.gridrunTestFull) {
+            const tx = this.transaction;
+            req.addEventListener('success', () => tx.abort());
+          }
+          return req;
+        };
+      },
+    });
+    await open.page.evaluate(() => { window.gridrunTestFull = true; });
+    const played = await toLevels(open);
+    const said = await until(async () => open.said(/^error: gridrun: cannot save the progress/));
+    const lost = await storedPrefs(open.page);
+    await open.page.evaluate(() => { window.gridrunTestFull = false; Module.gridrunPersist(); });
+    const later = await until(async () => firstEnter(await storedPrefs(open.page)) && 1);
+    check('full IndexedDB: the game plays on, says it could not save, and saves it all with the next save',
+      played && said && !firstEnter(lost) && later && open.log.uncaught.length === 0,
+      open.log.lines.filter((l) => /gridrun/.test(l)).concat(open.log.uncaught).join(' | '));
+  });
+
+  // A data file missing from the preload: the level it belongs to cannot open, and the game stays
+  // where it was, naming the file.
+  await inProfile('missing data file', async (context) => {
+    const open = await openPage(context, url, {
+      init: () => {
+        window.Module = { onRuntimeInitialized: () => Module.FS.unlink('/data/scenes/Desert1.json') };
+      },
+    });
+    const played = await toLevels(open);
+    await sleep(300);
+    await open.fingers.tap(1, await waitFor(open.page, 'object:Level1'));
+    const said = await until(async () => open.said(/Desert1\.json: cannot be read/), 4000);
+    await sleep(500);
+    const stayed = !!(await locate(open.page, 'object:Level1'));
+    check('a data file missing from the preload: the game starts, names the file and stays in the level list',
+      played && said && stayed && open.log.uncaught.length === 0,
+      open.log.lines.filter((l) => /gridrun|Desert1/.test(l)).concat(open.log.uncaught).join(' | '));
+  });
+
+  // A reload while a save's IndexedDB transaction is open: after it the store holds the old
+  // progress or the new, whole, and the game reads it.
+  await inProfile('reload mid-save', async (context) => {
+    const init = () => {
+      const real = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function (...args) {
+        const req = real.apply(this, args);
+        if (sessionStorage.getItem('reloadOnPut')) {
+          sessionStorage.removeItem('reloadOnPut');
+          location.reload();
+        }
+        return req;
+      };
+    };
+    let open = await openPage(context, url, { init });
+    await toLevels(open);
+    const before = await until(async () => { const p = await storedPrefs(open.page); return firstEnter(p) && p; });
+    await open.page.evaluate((prefs) => {
+      sessionStorage.setItem('reloadOnPut', '1');
+      prefs.ints.Coins = 7;
+      Module.FS.writeFile('/save/prefs.json', JSON.stringify(prefs));
+      Module.gridrunPersist();
+    }, before);
+    await open.page.waitForNavigation({ waitUntil: 'load' }).catch(() => {});
+    await waitForFirstFrame(open.page);
+    const after = (await savedPrefs(open.page)) || {};
+    const ints = after.ints || {};
+    check('a reload in the middle of a save: the game starts with the old progress or the new, whole',
+      ints.FirstEnter === 1 && (ints.Coins === undefined || ints.Coins === 7) && !open.said(/^error:/),
+      JSON.stringify(ints) + ' ' + open.log.lines.filter((l) => /gridrun/.test(l)).join(' | '));
+  });
+
+  // Two tabs of the site: the second reads the progress the first saved; only one of them saves,
+  // so neither writes over what the other saved.
+  await inProfile('two tabs', async (context) => {
+    const first = await openPage(context, url);
+    await toLevels(first);
+    await until(async () => firstEnter(await storedPrefs(first.page)));
+    const second = await openPage(context, url);
+    const read = firstEnter(await savedPrefs(second.page));
+    await first.page.bringToFront();
+    await first.page.evaluate(() => { Module.FS.writeFile('/save/first-tab.txt', 'kept'); Module.gridrunPersist(); });
+    const firstSaved = await until(() => storedFile(first.page, '/save/first-tab.txt'));
+    await second.page.bringToFront();
+    await second.page.evaluate(() => { Module.FS.writeFile('/save/second-tab.txt', 'new'); Module.gridrunPersist(); });
+    const said = await until(async () => second.said(/another tab/), 5000);
+    await sleep(300);
+    const kept = await storedFile(first.page, '/save/first-tab.txt');
+    check("two tabs: the second reads the same progress and writes nothing over the first one's saves, saying so",
+      read && firstSaved && kept && said && !first.said(/^error:/),
+      `read ${read}, first saved ${firstSaved}, kept ${kept}; ` + second.log.lines.filter((l) => /gridrun/.test(l)).join(' | '));
+  });
+}
+
 async function main() {
   if (!existsSync(join(root, 'index.html'))) {
     console.error(`browser-test: ${root} holds no build (run scripts/build-web.sh)`);
@@ -215,6 +416,15 @@ async function main() {
     const offline = await page.evaluate(() => window.gridrunFirstFrameMs !== undefined);
     check('with the server stopped the page loads from the service worker', offline);
     check('no console error at all', errors.length === 0, errors.join(' | '));
+    await page.close();
+
+    // 6. Faults, each in a fresh profile, against a server of their own (the first one is stopped).
+    const faultServer = await serve();
+    try {
+      await faults(browser, `http://127.0.0.1:${faultServer.address().port}/`);
+    } finally {
+      faultServer.close();
+    }
   } catch (e) {
     check('the run went through', false, String(e && e.stack || e));
   } finally {

@@ -107,6 +107,7 @@ struct GameWindow::Impl {
             return;
         }
         if (!surface) return;
+        software->present();
         if (direct) {
             if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
         } else {

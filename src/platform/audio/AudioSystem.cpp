@@ -1,6 +1,7 @@
 #include "platform/audio/AudioSystem.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "platform/audio/AudioSource.h"
@@ -28,9 +29,9 @@ void AudioSystem::onFrameEnd(Engine& engine) {
             if (s) clips_.prefetch({s->clip.name});
         waitingRendered_ = true;
     }
-    // Without worker threads the prefetch is rendered here, one clip a frame, so no frame waits
-    // for them all.
-    if (!clips_.hasWorkerThreads()) clips_.renderNextQueued();
+    // Without worker threads the prefetch is rendered here, a few milliseconds a frame, so no
+    // frame waits for a whole music loop; the browser's frame still has room for the game's own.
+    if (!clips_.hasWorkerThreads()) clips_.renderQueued(std::chrono::milliseconds(4));
     std::erase_if(waiting_, [](const Ref<AudioSource>& s) { return !s || !s->startIfRendered(); });
     device_.pump(engine.clock().unscaledDeltaTime());
 }
@@ -39,6 +40,8 @@ void AudioSystem::waitForClip(AudioSource& source) {
     Ref<AudioSource> ref(&source);
     if (std::find(waiting_.begin(), waiting_.end(), ref) == waiting_.end()) waiting_.push_back(ref);
     if (!heard()) waitingRendered_ = false;
+    // The loop someone waits to hear goes before the ones rendered ahead for later scenes.
+    clips_.expedite(source.clip.name);
 }
 
 Mixer& mixer() { return Engine::current().system<AudioSystem>().mixer(); }

@@ -61,15 +61,33 @@ void relabel(std::string& error, const std::filesystem::path& file, const std::s
 
 }  // namespace
 
-ClipLibrary::Rendered ClipLibrary::render(const std::filesystem::path& dataDir, const std::string& name) {
-    Rendered out;
+std::unique_ptr<ClipRendering> ClipLibrary::begin(const std::filesystem::path& dataDir, const std::string& name,
+                                                  std::string& error) {
     ClipKind kind;
     std::filesystem::path file;
     std::string shown;
-    if (!locate(dataDir, name, kind, file, shown, out.error)) return out;
-    out.clip = synthesizeFile(kind, file.string(), out.error);
-    if (!out.clip) relabel(out.error, file, shown);
+    if (!locate(dataDir, name, kind, file, shown, error)) return nullptr;
+    auto rendering = startSynthesisFile(kind, file.string(), error);
+    if (!rendering) relabel(error, file, shown);
+    return rendering;
+}
+
+ClipLibrary::Rendered ClipLibrary::finish(std::unique_ptr<ClipRendering> rendering) {
+    Rendered out;
+    while (!rendering->step()) {
+    }
+    out.clip = rendering->clip();
     return out;
+}
+
+ClipLibrary::Rendered ClipLibrary::render(const std::filesystem::path& dataDir, const std::string& name) {
+    Rendered out;
+    auto rendering = begin(dataDir, name, out.error);
+    return rendering ? finish(std::move(rendering)) : out;
+}
+
+std::deque<ClipLibrary::Job>::iterator ClipLibrary::Lane::find(const std::string& name) {
+    return std::find_if(queue.begin(), queue.end(), [&](const Job& j) { return j.name == name; });
 }
 
 bool ClipLibrary::request(const std::string& name, std::string& error) {
@@ -131,7 +149,7 @@ ClipLibrary::Lane& ClipLibrary::laneFor(const std::string& name) {
 }
 
 void ClipLibrary::enqueue(const std::string& name, Lane& lane) {
-    lane.queue.push_back(name);
+    lane.queue.push_back(Job{name, nullptr});
     pending_.insert(name);
     if (workerThreads_ && !lane.worker.joinable()) lane.worker = std::thread([this, &lane] { work(lane); });
 }
@@ -152,12 +170,15 @@ std::shared_ptr<const AudioClip> ClipLibrary::get(const std::string& name, std::
     if (auto it = cache_.find(name); it != cache_.end()) return it->second;
     Rendered r;
     bool prefetched = false;
+    std::unique_ptr<ClipRendering> begun;
     {
         std::unique_lock<std::mutex> lock(mutex_);
         bool queued = false;
         for (Lane* lane : {&sounds_, &music_})
-            if (auto q = std::find(lane->queue.begin(), lane->queue.end(), name); q != lane->queue.end()) {
-                // Not started yet: rendered here, at once, rather than after the worker's other clips.
+            if (auto q = lane->find(name); q != lane->queue.end()) {
+                // Not taken by a worker yet: rendered here, at once, rather than after the other
+                // clips (finished here when the game thread had begun it).
+                begun = std::move(q->rendering);
                 lane->queue.erase(q);
                 pending_.erase(name);
                 queued = true;
@@ -169,7 +190,8 @@ std::shared_ptr<const AudioClip> ClipLibrary::get(const std::string& name, std::
             prefetched = true;
         }
     }
-    if (!prefetched) r = render(dataDir_, name);
+    if (begun) r = finish(std::move(begun));
+    else if (!prefetched) r = render(dataDir_, name);
     if (!r.clip) {
         error = r.error;
         return nullptr;
@@ -198,15 +220,16 @@ void ClipLibrary::work(Lane& lane) {
             std::unique_lock<std::mutex> lock(mutex_);
             queued_.wait(lock, [&] { return stop_ || !lane.queue.empty(); });
             if (stop_) return;
-            name = lane.queue.front();
+            name = lane.queue.front().name;
             lane.queue.pop_front();
         }
         renderInto(name);
     }
 }
 
-void ClipLibrary::renderInto(const std::string& name) {
-    Rendered r = render(dataDir_, name);
+void ClipLibrary::renderInto(const std::string& name) { hand(name, render(dataDir_, name)); }
+
+void ClipLibrary::hand(const std::string& name, Rendered r) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         ready_[name] = std::move(r);
@@ -215,17 +238,44 @@ void ClipLibrary::renderInto(const std::string& name) {
     done_.notify_all();
 }
 
-bool ClipLibrary::renderNextQueued() {
-    std::string name;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
+bool ClipLibrary::renderQueued(std::chrono::steady_clock::duration budget) {
+    if (workerThreads_) return false;  // the workers have the queues
+    const auto deadline = std::chrono::steady_clock::now() + budget;
+    bool any = false;
+    // Without workers nothing else touches the queues, so the job is worked on in place.
+    while (std::chrono::steady_clock::now() < deadline || !any) {
         Lane* lane = !sounds_.queue.empty() ? &sounds_ : !music_.queue.empty() ? &music_ : nullptr;
-        if (!lane) return false;
-        name = lane->queue.front();
+        if (!lane) return any;
+        any = true;
+        Job& job = lane->queue.front();
+        Rendered r;
+        if (!job.rendering) {
+            job.rendering = begin(dataDir_, job.name, r.error);
+            // Beginning checked the definition as request() does: a scene naming the clip later
+            // need not read it again (a bad one is not noted, and request() reports it then).
+            if (job.rendering)
+                shapes_.try_emplace(job.name, Shape{lane == &music_ ? ClipKind::Music : ClipKind::Sound,
+                                                    job.rendering->frames()});
+        }
+        if (job.rendering) {
+            if (!job.rendering->stepUntil(deadline)) return true;
+            r.clip = job.rendering->clip();
+        }
+        const std::string name = std::move(job.name);
         lane->queue.pop_front();
+        hand(name, std::move(r));
     }
-    renderInto(name);
-    return true;
+    return any;
+}
+
+void ClipLibrary::expedite(const std::string& name) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (Lane* lane : {&sounds_, &music_})
+        if (auto q = lane->find(name); q != lane->queue.end() && q != lane->queue.begin()) {
+            Job job = std::move(*q);
+            lane->queue.erase(q);
+            lane->queue.push_front(std::move(job));
+        }
 }
 
 std::vector<std::string> ClipLibrary::names() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -22,14 +23,14 @@ namespace gr {
 class ClipLibrary {
 public:
     /// Whether this build has threads for the prefetch. A browser build without them renders the
-    /// prefetched clips on the game thread instead, one per renderNextQueued() call.
+    /// prefetched clips on the game thread instead, a slice of time per renderQueued() call.
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
     static constexpr bool kWorkerThreads = false;
 #else
     static constexpr bool kWorkerThreads = true;
 #endif
 
-    /// Without `workerThreads` the prefetch waits for renderNextQueued() on the game thread.
+    /// Without `workerThreads` the prefetch waits for renderQueued() on the game thread.
     explicit ClipLibrary(std::filesystem::path dataDir, bool workerThreads = kWorkerThreads)
         : dataDir_(std::move(dataDir)), workerThreads_(workerThreads) {}
     /// Stops the prefetch workers after the clips they are rendering.
@@ -55,9 +56,14 @@ public:
     /// Silence as long as the requested clip will be (null for a name never requested): what a
     /// run nobody hears plays in its place, so the voice ends when the real one would.
     std::shared_ptr<const AudioClip> silentStandIn(const std::string& name);
-    /// Without worker threads: renders the next prefetched clip here (sounds before music loops),
-    /// so the audio system can spread the prefetch over frames. False when none is queued.
-    bool renderNextQueued();
+    /// Without worker threads: renders prefetched clips here for about `budget` (sounds before
+    /// music loops), leaving a clip half rendered when the time is up and going on with it on the
+    /// next call, so the audio system can spread the prefetch over frames without a long one.
+    /// The clips are the same as rendering them in one piece makes. False when none is queued.
+    bool renderQueued(std::chrono::steady_clock::duration budget);
+    /// Moves a prefetched clip that is still queued to the front of its queue: something waits
+    /// to play it. Its rendering, if begun, goes on where it stopped.
+    void expedite(const std::string& name);
     bool hasWorkerThreads() const { return workerThreads_; }
     /// Every clip name of the data folder: the sounds, then the music loops, each sorted.
     std::vector<std::string> names() const;
@@ -69,17 +75,30 @@ private:
         std::shared_ptr<const AudioClip> clip;
         std::string error;
     };
+    // A prefetched clip not yet rendered. Without worker threads its rendering is begun on the
+    // game thread and may stand half done between frames.
+    struct Job {
+        std::string name;
+        std::unique_ptr<ClipRendering> rendering;  // null until begun
+    };
     // One worker for the sounds and one for the music loops, so a sound never waits behind a
     // loop that takes tens of milliseconds.
     struct Lane {
-        std::deque<std::string> queue;
+        std::deque<Job> queue;
         std::thread worker;
+        std::deque<Job>::iterator find(const std::string& name);
     };
+    // The clip's rendering, not begun; null with `error` set (naming the file as the data
+    // folder knows it) when the name or its definition is bad.
+    static std::unique_ptr<ClipRendering> begin(const std::filesystem::path& dataDir, const std::string& name,
+                                                std::string& error);
     static Rendered render(const std::filesystem::path& dataDir, const std::string& name);
+    static Rendered finish(std::unique_ptr<ClipRendering> rendering);
     Lane& laneFor(const std::string& name);
     void enqueue(const std::string& name, Lane& lane);  // mutex_ held
     void work(Lane& lane);
     void renderInto(const std::string& name);  // renders and hands the clip to ready_
+    void hand(const std::string& name, Rendered r);  // to ready_, mutex_ not held
 
     struct Shape {
         ClipKind kind;
@@ -89,7 +108,7 @@ private:
     std::filesystem::path dataDir_;
     bool workerThreads_;
     std::map<std::string, std::shared_ptr<const AudioClip>> cache_;
-    std::map<std::string, Shape> shapes_;  // of every requested clip, known from its check
+    std::map<std::string, Shape> shapes_;  // of every requested clip (or begun on the game thread), known from its check
     std::map<std::string, std::shared_ptr<const AudioClip>> standIns_;
 
     // Shared with the prefetch worker, guarded by mutex_.

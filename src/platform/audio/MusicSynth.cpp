@@ -157,15 +157,19 @@ struct Tap {
     float l, r;
 };
 
-// Adds a mono track into interleaved stereo `out`: each frame gets the dry signal, then each tap in
-// order. `src` holds the track twice over, so a delayed read never wraps. Worked in blocks so every
-// step is a straight run over contiguous samples. Kept out of line: inlined into renderMusic, the
-// compiler no longer vectorizes its loops.
-[[gnu::noinline]] void mixTrack(float* out, const float* src, std::size_t len, float gl, float gr, const std::vector<Tap>& taps) {
-    constexpr std::size_t kBlock = 256;
+constexpr std::size_t kMixBlock = 256;
+
+// Adds frames [from, to) of a mono track into interleaved stereo `out`: each frame gets the dry
+// signal, then each tap in order. `src` holds the track twice over, so a delayed read never wraps.
+// Worked in blocks from `from` (a multiple of kMixBlock) so every step is a straight run over
+// contiguous samples. Kept out of line: inlined into its caller, the compiler no longer
+// vectorizes its loops.
+[[gnu::noinline]] void mixTrack(float* out, const float* src, std::size_t len, float gl, float gr,
+                                const std::vector<Tap>& taps, std::size_t from, std::size_t to) {
+    constexpr std::size_t kBlock = kMixBlock;
     float bl[kBlock], br[kBlock];
-    for (std::size_t b0 = 0; b0 < len; b0 += kBlock) {
-        const std::size_t m = std::min(kBlock, len - b0);
+    for (std::size_t b0 = from; b0 < to; b0 += kBlock) {
+        const std::size_t m = std::min(kBlock, to - b0);
         float* o = out + 2 * b0;
         const float* x = src + b0;
         for (std::size_t i = 0; i < m; ++i) {
@@ -187,19 +191,153 @@ struct Tap {
     }
 }
 
+struct Track {
+    const Instrument* inst;
+    std::vector<Event> events;
+    std::size_t steps = 0;
+    float volume = 1.0f, pan = 0.0f, echo = 0.0f;
+    long long transpose = 0;
+};
+
+// Everything the loop is made of, read and checked.
+struct Song {
+    std::map<std::string, Instrument> instruments;  // the tracks point into it
+    std::vector<Track> tracks;
+    std::size_t steps = 0;
+    double stepSec = 0.0;
+    float swing = 0.0f, echoFeedback = 0.0f;
+    std::size_t echoFrames = 0;
+    Level level;
+};
+
+// The loop rendered track by track: each note of a track is a slice, then its echo and mix in
+// runs of blocks; then the level over the whole loop.
+class MusicRendering final : public ClipRendering {
+public:
+    MusicRendering(Song song, std::size_t len) : song_(std::move(song)), levelPass_(song_.level, clip_->samples) {
+        clip_->channels = 2;
+        frames_ = len;
+    }
+
+private:
+    static constexpr std::size_t kMixRun = 64 * kMixBlock;
+    static constexpr std::size_t kZeroRun = 1 << 18;
+    enum class Stage { Allocate, Notes, Mix, Level };
+
+    bool renderSlice() override {
+        const std::size_t len = frames_;
+        switch (stage_) {
+            case Stage::Allocate:
+                // Zeroed a run at a time: the first touch of 17 MB is milliseconds of page faults.
+                for (std::vector<float>* v : {&clip_->samples, &mono_}) {
+                    if (v->size() == 2 * len) continue;
+                    if (v->capacity() < 2 * len) v->reserve(2 * len);
+                    v->resize(std::min(2 * len, v->size() + kZeroRun));  // mono_: the track, then a copy (for the echo)
+                    return false;
+                }
+                beginTrack();
+                return false;
+            case Stage::Notes:
+                if (addNextNote()) return false;
+                beginMix();
+                return false;
+            case Stage::Mix: {
+                const Track& track = song_.tracks[track_];
+                const float gl = std::min(1.0f, 1.0f - track.pan), gr = std::min(1.0f, 1.0f + track.pan);
+                const std::size_t to = std::min(len, mixed_ + kMixRun);
+                mixTrack(clip_->samples.data(), mono_.data(), len, gl, gr, taps_, mixed_, to);
+                mixed_ = to;
+                if (mixed_ < len) return false;
+                if (++track_ < song_.tracks.size()) beginTrack();
+                else stage_ = Stage::Level;
+                return false;
+            }
+            case Stage::Level:
+                return levelPass_.step();
+        }
+        return true;
+    }
+
+    void beginTrack() {
+        std::fill(mono_.begin(), mono_.begin() + static_cast<std::ptrdiff_t>(frames_), 0.0f);
+        stage_ = Stage::Notes;
+        hit_ = 0;
+        rep_ = 0;
+        event_ = 0;
+    }
+
+    // Adds the track's next note; false when every note of the track is in.
+    bool addNextNote() {
+        const Track& track = song_.tracks[track_];
+        if (track.events.empty()) return false;  // rests only
+        if (event_ == track.events.size()) {
+            event_ = 0;
+            ++rep_;
+        }
+        if (rep_ >= song_.steps / track.steps) return false;
+        const Event& e = track.events[event_++];
+        const std::size_t len = frames_;
+        const std::size_t step = rep_ * track.steps + e.step;
+        double t = double(step) * song_.stepSec;
+        if (step % 2 == 1) t += song_.swing * song_.stepSec;  // swing delays every off-beat step
+        const auto start = static_cast<std::size_t>(std::llround(t * kSampleRate));
+        if (track.inst->isKit) {
+            const Instrument::Piece& piece = track.inst->kit.at(e.piece);
+            const double gate = piece.duration > 0.0f ? piece.duration : song_.stepSec;
+            notes_.add(piece.tone, &piece, gate, track.volume, mono_.data(), len, start, ++hit_);
+        } else {
+            Tone tone = track.inst->tone;
+            tone.freq = e.hz * static_cast<float>(std::exp2(double(track.transpose) / 12.0));
+            if (track.inst->slide != 0.0f) tone.freqEnd = tone.freq * std::exp2(track.inst->slide / 12.0f);
+            notes_.add(tone, track.inst, double(e.length) * song_.stepSec * track.inst->gate, track.volume,
+                       mono_.data(), len, start, ++hit_);
+        }
+        return true;
+    }
+
+    void beginMix() {
+        const Track& track = song_.tracks[track_];
+        const std::size_t len = frames_;
+        // Ping-pong echo, wrapped round the loop so the repeats carry over the seam: tap k is the
+        // track delayed by k echo lengths, alternating sides.
+        taps_.clear();
+        if (track.echo > 0.0f && song_.echoFrames > 0) {
+            float tap = track.echo;
+            for (std::size_t k = 1; k <= 24 && tap > 0.003f; ++k, tap *= song_.echoFeedback)
+                taps_.push_back({(k * song_.echoFrames) % len, k % 2 ? tap * 0.35f : tap, k % 2 ? tap : tap * 0.35f});
+        }
+        // The track twice over, so a delayed read at n - shift never needs wrapping.
+        std::copy(mono_.begin(), mono_.begin() + static_cast<std::ptrdiff_t>(len),
+                  mono_.begin() + static_cast<std::ptrdiff_t>(len));
+        stage_ = Stage::Mix;
+        mixed_ = 0;
+    }
+
+    Song song_;
+    LevelPass levelPass_;
+    NoteCache notes_;
+    std::vector<float> mono_;
+    std::vector<Tap> taps_;
+    Stage stage_ = Stage::Allocate;
+    std::size_t track_ = 0, rep_ = 0, event_ = 0, mixed_ = 0;
+    std::uint32_t hit_ = 0;
+};
+
 }  // namespace
 
-std::shared_ptr<AudioClip> renderMusic(const nlohmann::json& root, Diag& diag, std::size_t* checkedFrames) {
+std::unique_ptr<ClipRendering> startMusic(const nlohmann::json& root, Diag& diag) {
     Fields top(root, "", diag);
     if (!top.valid()) return nullptr;
-    float tempo = 0.0f, swing = 0.0f, echoBeats = 0.75f, echoFeedback = 0.35f;
+    Song song;
+    float tempo = 0.0f, echoBeats = 0.75f;
+    song.echoFeedback = 0.35f;
     long long stepsPerBeat = 4;
-    Level level;
+    Level& level = song.level;
     if (!top.needNumber("tempo", tempo, 40.0f, 300.0f)) return nullptr;
     if (!top.integer("stepsPerBeat", stepsPerBeat, 1, 8)) return nullptr;
-    if (!top.number("swing", swing, 0.0f, 0.5f)) return nullptr;
+    if (!top.number("swing", song.swing, 0.0f, 0.5f)) return nullptr;
     if (!top.number("echoBeats", echoBeats, 0.05f, 4.0f)) return nullptr;
-    if (!top.number("echoFeedback", echoFeedback, 0.0f, 0.9f)) return nullptr;
+    if (!top.number("echoFeedback", song.echoFeedback, 0.0f, 0.9f)) return nullptr;
     if (!readLevel(top, level)) return nullptr;
     const nlohmann::json* instruments = top.get("instruments");
     const nlohmann::json* patterns = top.get("patterns");
@@ -212,7 +350,7 @@ std::shared_ptr<AudioClip> renderMusic(const nlohmann::json& root, Diag& diag, s
         return diag.fail("tracks", "expected a non-empty list of tracks"), nullptr;
     if (!top.finish()) return nullptr;
 
-    std::map<std::string, Instrument> insts;
+    std::map<std::string, Instrument>& insts = song.instruments;
     for (auto it = instruments->begin(); it != instruments->end(); ++it) {
         Instrument inst;
         inst.tone.seed = static_cast<std::uint32_t>(insts.size() + 1);
@@ -222,15 +360,8 @@ std::shared_ptr<AudioClip> renderMusic(const nlohmann::json& root, Diag& diag, s
     for (auto it = patterns->begin(); it != patterns->end(); ++it)
         if (!it.value().is_string()) return diag.fail("patterns." + it.key(), "expected a note string"), nullptr;
 
-    struct Track {
-        const Instrument* inst;
-        std::vector<Event> events;
-        std::size_t steps = 0;
-        float volume = 1.0f, pan = 0.0f, echo = 0.0f;
-        long long transpose = 0;
-    };
-    std::vector<Track> parsed;
-    std::size_t songSteps = 0;
+    std::vector<Track>& parsed = song.tracks;
+    std::size_t& songSteps = song.steps;
     for (std::size_t i = 0; i < tracks->size(); ++i) {
         const std::string path = "tracks[" + std::to_string(i) + "]";
         Fields f((*tracks)[i], path, diag);
@@ -279,54 +410,9 @@ std::shared_ptr<AudioClip> renderMusic(const nlohmann::json& root, Diag& diag, s
                nullptr;
     const std::size_t len = static_cast<std::size_t>(std::llround(songSec * kSampleRate));
 
-    auto clip = std::make_shared<AudioClip>();
-    clip->channels = 2;
-    if (checkedFrames) {
-        *checkedFrames = len;
-        return clip;
-    }
-    clip->samples.assign(len * 2, 0.0f);
-    std::vector<float> mono(2 * len);  // the track, then a copy of it (for the echo)
-    const auto echoFrames = static_cast<std::size_t>(std::llround(echoBeats * 60.0 / tempo * kSampleRate));
-
-    NoteCache notes;
-    for (const Track& track : parsed) {
-        std::fill(mono.begin(), mono.begin() + static_cast<std::ptrdiff_t>(len), 0.0f);
-        std::uint32_t hit = 0;
-        for (std::size_t rep = 0; rep < songSteps / track.steps; ++rep) {
-            for (const Event& e : track.events) {
-                const std::size_t step = rep * track.steps + e.step;
-                double t = double(step) * stepSec;
-                if (step % 2 == 1) t += swing * stepSec;  // swing delays every off-beat step
-                const auto start = static_cast<std::size_t>(std::llround(t * kSampleRate));
-                if (track.inst->isKit) {
-                    const Instrument::Piece& piece = track.inst->kit.at(e.piece);
-                    const double gate = piece.duration > 0.0f ? piece.duration : stepSec;
-                    notes.add(piece.tone, &piece, gate, track.volume, mono.data(), len, start, ++hit);
-                } else {
-                    Tone tone = track.inst->tone;
-                    tone.freq = e.hz * static_cast<float>(std::exp2(double(track.transpose) / 12.0));
-                    if (track.inst->slide != 0.0f) tone.freqEnd = tone.freq * std::exp2(track.inst->slide / 12.0f);
-                    notes.add(tone, track.inst, double(e.length) * stepSec * track.inst->gate, track.volume, mono.data(),
-                              len, start, ++hit);
-                }
-            }
-        }
-        const float gl = std::min(1.0f, 1.0f - track.pan), gr = std::min(1.0f, 1.0f + track.pan);
-        // Ping-pong echo, wrapped round the loop so the repeats carry over the seam: tap k is the
-        // track delayed by k echo lengths, alternating sides.
-        std::vector<Tap> taps;
-        if (track.echo > 0.0f && echoFrames > 0) {
-            float tap = track.echo;
-            for (std::size_t k = 1; k <= 24 && tap > 0.003f; ++k, tap *= echoFeedback)
-                taps.push_back({(k * echoFrames) % len, k % 2 ? tap * 0.35f : tap, k % 2 ? tap : tap * 0.35f});
-        }
-        // The track twice over, so a delayed read at n - shift never needs wrapping.
-        std::copy(mono.begin(), mono.begin() + static_cast<std::ptrdiff_t>(len), mono.begin() + static_cast<std::ptrdiff_t>(len));
-        mixTrack(clip->samples.data(), mono.data(), len, gl, gr, taps);
-    }
-    applyLevel(level, clip->samples);
-    return clip;
+    song.stepSec = stepSec;
+    song.echoFrames = static_cast<std::size_t>(std::llround(echoBeats * 60.0 / tempo * kSampleRate));
+    return std::make_unique<MusicRendering>(std::move(song), len);
 }
 
 }  // namespace gr::synth

@@ -20,22 +20,56 @@ bool readLevel(Fields& f, Level& level) {
     return f.number("volume", level.volume, 0.0f, 4.0f);
 }
 
-void applyLevel(const Level& level, std::vector<float>& samples) {
-    float gain = level.volume;
-    if (level.normalize) {
-        float peak = 0.0f;
-        for (float s : samples) peak = std::max(peak, std::fabs(s));
-        gain = peak > 0.0f ? std::pow(10.0f, level.peakDb / 20.0f) / peak : 1.0f;
+bool LevelPass::step() {
+    if (level_.normalize && !scanned_) {
+        const std::size_t end = std::min(samples_.size(), at_ + kRun);
+        for (; at_ < end; ++at_) peak_ = std::max(peak_, std::fabs(samples_[at_]));
+        if (at_ < samples_.size()) return false;
+        gain_ = peak_ > 0.0f ? std::pow(10.0f, level_.peakDb / 20.0f) / peak_ : 1.0f;
+        scanned_ = true;
+        at_ = 0;
+        return false;
     }
-    for (float& s : samples) s = std::clamp(s * gain, -1.0f, 1.0f);
+    if (!level_.normalize) gain_ = level_.volume;
+    const std::size_t end = std::min(samples_.size(), at_ + kRun);
+    for (; at_ < end; ++at_) samples_[at_] = std::clamp(samples_[at_] * gain_, -1.0f, 1.0f);
+    return at_ == samples_.size();
 }
 
 }  // namespace synth
 
+bool ClipRendering::stepUntil(std::chrono::steady_clock::time_point deadline) {
+    while (!step())
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+    return true;
+}
+
 namespace {
 
-std::shared_ptr<const AudioClip> run(ClipKind kind, const std::string& jsonText, const std::string& file,
-                                     std::string& error, std::size_t* checkedFrames) {
+// The one way a clip is rendered, whole or in slices: the same steps in the same order.
+std::shared_ptr<const AudioClip> finish(std::unique_ptr<ClipRendering> rendering) {
+    if (!rendering) return nullptr;
+    while (!rendering->step()) {
+    }
+    return rendering->clip();
+}
+
+bool readText(const std::string& path, std::string& text, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    std::ostringstream out;
+    out << in.rdbuf();
+    text = out.str();
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<ClipRendering> startSynthesis(ClipKind kind, const std::string& jsonText, const std::string& file,
+                                              std::string& error) {
     synth::Diag diag(file);
     nlohmann::json root;
     try {
@@ -48,51 +82,40 @@ std::shared_ptr<const AudioClip> run(ClipKind kind, const std::string& jsonText,
         error = file + ": not valid JSON: " + what;
         return nullptr;
     }
-    std::shared_ptr<AudioClip> clip = kind == ClipKind::Sound ? synth::renderSound(root, diag, checkedFrames)
-                                                              : synth::renderMusic(root, diag, checkedFrames);
-    if (!diag.ok() || !clip) {
+    auto rendering = kind == ClipKind::Sound ? synth::startSound(root, diag) : synth::startMusic(root, diag);
+    if (!diag.ok() || !rendering) {
         error = diag.ok() ? file + ": could not be rendered" : diag.error();
         return nullptr;
     }
-    return clip;
+    return rendering;
 }
 
-std::shared_ptr<const AudioClip> runFile(ClipKind kind, const std::string& path, std::string& error,
-                                         std::size_t* checkedFrames) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
-        return nullptr;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return run(kind, text.str(), path, error, checkedFrames);
+std::unique_ptr<ClipRendering> startSynthesisFile(ClipKind kind, const std::string& path, std::string& error) {
+    std::string text;
+    if (!readText(path, text, error)) return nullptr;
+    return startSynthesis(kind, text, path, error);
 }
-
-}  // namespace
 
 std::shared_ptr<const AudioClip> synthesize(ClipKind kind, const std::string& jsonText, const std::string& file,
                                             std::string& error) {
-    return run(kind, jsonText, file, error, nullptr);
+    return finish(startSynthesis(kind, jsonText, file, error));
 }
 
 std::shared_ptr<const AudioClip> synthesizeFile(ClipKind kind, const std::string& path, std::string& error) {
-    return runFile(kind, path, error, nullptr);
+    return finish(startSynthesisFile(kind, path, error));
 }
 
 bool checkDefinition(ClipKind kind, const std::string& jsonText, const std::string& file, std::string& error,
                      std::size_t* frames) {
-    std::size_t n = 0;
-    if (!run(kind, jsonText, file, error, &n)) return false;
-    if (frames) *frames = n;
+    auto rendering = startSynthesis(kind, jsonText, file, error);
+    if (!rendering) return false;
+    if (frames) *frames = rendering->frames();
     return true;
 }
 
 bool checkDefinitionFile(ClipKind kind, const std::string& path, std::string& error, std::size_t* frames) {
-    std::size_t n = 0;
-    if (!runFile(kind, path, error, &n)) return false;
-    if (frames) *frames = n;
-    return true;
+    std::string text;
+    return readText(path, text, error) && checkDefinition(kind, text, path, error, frames);
 }
 
 }  // namespace gr

@@ -53,34 +53,43 @@ std::size_t toneFrames(const Tone& tone, double gate) {
     return static_cast<std::size_t>(std::ceil((std::max(0.0, gate) + tone.env.release) * kSr));
 }
 
-void addTone(const Tone& tone, double gate, float gain, float* out, std::size_t len, std::size_t start, bool wrap,
-             std::uint32_t seedMix) {
-    if (len == 0) return;
-    const std::size_t n = toneFrames(tone, gate);
-    const double sweepT = tone.sweepTime > 0.0f ? tone.sweepTime : std::max(gate, 1e-3);
-    const bool sweep = tone.freqEnd > 0.0f && tone.freq > 0.0f;
-    std::uint32_t noise = (tone.seed * 2654435761u) ^ (seedMix * 40503u + 0x9e3779b9u);
-    if (noise == 0) noise = 0x1234567u;
-    float held = 0.0f;
-    double phase = 0.0;
-    LowPassBiquad lp;
-    const bool useLp = tone.lowpass > 0.0f;
-    if (useLp) lp.setCutoff(tone.lowpass, kSampleRate);
-    const bool useHp = tone.highpass > 0.0f;
-    const float hpA = useHp ? static_cast<float>(1.0 / (1.0 + 2.0 * M_PI * tone.highpass / kSr)) : 0.0f;
-    float hpX = 0.0f, hpY = 0.0f;
-    const double dcOffset = tone.wave == Wave::Square ? 2.0 * tone.duty - 1.0 : 0.0;
+ToneWriter::ToneWriter(const Tone& tone, double gate, float gain, float* out, std::size_t len, std::size_t start,
+                       bool wrap, std::uint32_t seedMix)
+    : tone_(tone), gate_(gate), gain_(gain), out_(out), len_(len), start_(start), wrap_(wrap),
+      n_(len == 0 ? 0 : toneFrames(tone, gate)),
+      sweepT_(tone.sweepTime > 0.0f ? tone.sweepTime : std::max(gate, 1e-3)),
+      sweep_(tone.freqEnd > 0.0f && tone.freq > 0.0f),
+      useLp_(tone.lowpass > 0.0f),
+      useHp_(tone.highpass > 0.0f),
+      hpA_(useHp_ ? static_cast<float>(1.0 / (1.0 + 2.0 * M_PI * tone.highpass / kSr)) : 0.0f),
+      dcOffset_(tone.wave == Wave::Square ? 2.0 * tone.duty - 1.0 : 0.0) {
+    noise_ = (tone.seed * 2654435761u) ^ (seedMix * 40503u + 0x9e3779b9u);
+    if (noise_ == 0) noise_ = 0x1234567u;
+    if (useLp_) lp_.setCutoff(tone.lowpass, kSampleRate);
+}
 
-    for (std::size_t i = 0; i < n; ++i) {
-        std::size_t at = start + i;
-        if (at >= len) {
-            if (!wrap) break;
-            at %= len;
+bool ToneWriter::run(std::size_t frames) {
+    // Worked on locals: `out` is floats too, so the members could not stay in registers.
+    const Tone& tone = tone_;
+    const std::size_t end = std::min(n_, i_ + frames);
+    std::size_t i = i_;
+    std::uint32_t noise = noise_;
+    float held = held_, hpX = hpX_, hpY = hpY_;
+    double phase = phase_;
+    LowPassBiquad lp = lp_;
+    for (; i < end; ++i) {
+        std::size_t at = start_ + i;
+        if (at >= len_) {
+            if (!wrap_) {
+                i = n_;  // the rest falls past the end
+                break;
+            }
+            at %= len_;
         }
         const double t = i / kSr;
         double f = tone.freq;
-        if (sweep) {
-            const double u = std::min(t / sweepT, 1.0);
+        if (sweep_) {
+            const double u = std::min(t / sweepT_, 1.0);
             f = tone.sweepLinear ? tone.freq + (tone.freqEnd - tone.freq) * u
                                  : tone.freq * std::pow(tone.freqEnd / tone.freq, u);
         }
@@ -101,7 +110,7 @@ void addTone(const Tone& tone, double gate, float gain, float* out, std::size_t 
                 // phase < 1 and duty > 0, so one subtraction wraps it (as floor would).
                 double p2 = phase + 1.0 - tone.duty;
                 if (p2 >= 1.0) p2 -= 1.0;
-                s = static_cast<float>((phase < tone.duty ? 1.0 : -1.0) - dcOffset) + blep(phase, dt) - blep(p2, dt);
+                s = static_cast<float>((phase < tone.duty ? 1.0 : -1.0) - dcOffset_) + blep(phase, dt) - blep(p2, dt);
                 break;
             }
             case Wave::Noise: {
@@ -117,20 +126,33 @@ void addTone(const Tone& tone, double gate, float gain, float* out, std::size_t 
         phase += dt;
         if (phase >= 1.0) phase -= 1.0;
 
-        if (useLp) {
+        if (useLp_) {
             if (tone.lowpassEnd > 0.0f && (i & 15) == 0) {
-                const double u = std::min(t / std::max(gate, 1e-3), 1.0);
+                const double u = std::min(t / std::max(gate_, 1e-3), 1.0);
                 lp.setCutoff(static_cast<float>(tone.lowpass * std::pow(tone.lowpassEnd / tone.lowpass, u)), kSampleRate);
             }
             s = lp.process(s);
         }
-        if (useHp) {
-            hpY = hpA * (hpY + s - hpX);
+        if (useHp_) {
+            hpY = hpA_ * (hpY + s - hpX);
             hpX = s;
             s = hpY;
         }
-        out[at] += s * envelopeAt(tone.env, t, gate) * tone.volume * gain;
+        out_[at] += s * envelopeAt(tone.env, t, gate_) * tone.volume * gain_;
     }
+    i_ = i;
+    noise_ = noise;
+    held_ = held;
+    hpX_ = hpX;
+    hpY_ = hpY;
+    phase_ = phase;
+    lp_ = lp;
+    return i_ >= n_;
+}
+
+void addTone(const Tone& tone, double gate, float gain, float* out, std::size_t len, std::size_t start, bool wrap,
+             std::uint32_t seedMix) {
+    ToneWriter(tone, gate, gain, out, len, start, wrap, seedMix).run(static_cast<std::size_t>(-1));
 }
 
 bool noteFrequency(const std::string& name, float& hz) {

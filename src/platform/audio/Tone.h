@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/Biquad.h"
 #include "platform/audio/SynthFields.h"
 
 namespace gr::synth {
@@ -46,6 +47,36 @@ std::size_t toneFrames(const Tone& tone, double gate);
 /// seamless loops); otherwise it is cut. `seedMix` varies the noise between hits.
 void addTone(const Tone& tone, double gate, float gain, float* out, std::size_t len, std::size_t start, bool wrap,
              std::uint32_t seedMix);
+
+/// addTone a run of frames at a time, so a long tone can be spread over slices of work; the
+/// samples are those addTone adds. Keeps its own copy of the tone; `out` must outlive it.
+class ToneWriter {
+public:
+    ToneWriter(const Tone& tone, double gate, float gain, float* out, std::size_t len, std::size_t start, bool wrap,
+               std::uint32_t seedMix);
+    /// Adds up to `frames` more frames of the tone; true once all of it is in.
+    bool run(std::size_t frames);
+
+private:
+    Tone tone_;
+    double gate_;
+    float gain_;
+    float* out_;
+    std::size_t len_, start_;
+    bool wrap_;
+    std::size_t n_;  // frames of the tone, release included
+    double sweepT_;
+    bool sweep_, useLp_, useHp_;
+    float hpA_;
+    double dcOffset_;
+    // Where the oscillator, the noise and the filters stand.
+    std::size_t i_ = 0;
+    std::uint32_t noise_;
+    float held_ = 0.0f;
+    double phase_ = 0.0;
+    LowPassBiquad lp_;
+    float hpX_ = 0.0f, hpY_ = 0.0f;
+};
 
 /// Frequency in Hz of a note name such as "A4", "C#5", "Eb3" (octaves 0..9); false if malformed.
 bool noteFrequency(const std::string& name, float& hz);

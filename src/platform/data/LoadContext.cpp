@@ -4,6 +4,17 @@
 
 namespace gr {
 
+std::string objectLabel(const SceneObject& o) {
+    std::string path = o.name;
+    for (SceneObject* p = o.parent(); p; p = p->parent()) path = p->name + "/" + path;
+    return "object '" + path + "'";
+}
+
+std::string LoadContext::where() const {
+    if (!place.object) return {};
+    return objectLabel(*place.object) + ": component '" + *place.component + "': field '" + *place.field + "'";
+}
+
 bool LoadContext::resolveDeferred(std::string& error) {
     // Resolution may queue more work (rare); index loop.
     for (size_t i = 0; i < deferred_.size(); ++i) {

@@ -22,13 +22,22 @@ public:
     Scene& scene() const { return scene_; }
     TemplateLibrary& templates() const { return templates_; }
     const std::string& file() const { return file_; }
-    /// "object 'Map': component 'BuildStageScript': field 'slopesAmount'" while reading that field.
-    std::string where;
+    /// The field being read. A scene reads thousands of fields, so it is kept as references and
+    /// spelt out by where() only for a message or a deferred reference.
+    struct FieldPlace {
+        const SceneObject* object = nullptr;
+        const std::string* component = nullptr;
+        const std::string* field = nullptr;
+    };
+    FieldPlace place;
+    /// "object 'Map': component 'BuildStageScript': field 'slopesAmount'" while reading that field,
+    /// empty between fields.
+    std::string where() const;
     /// Names are looked up in this subtree first (a template instance), then in the whole scene.
     SceneObject* scope = nullptr;
 
     /// Queues work that must wait until every object exists (reference resolution).
-    void defer(std::function<bool(std::string& error)> fn) { deferred_.push_back({std::move(fn), where, scope}); }
+    void defer(std::function<bool(std::string& error)> fn) { deferred_.push_back({std::move(fn), where(), scope}); }
     /// Runs the queued work; stops at the first failure with "where: error" in `error`.
     bool resolveDeferred(std::string& error);
 
@@ -46,6 +55,9 @@ private:
     std::string file_;
     std::vector<Deferred> deferred_;
 };
+
+/// "object 'Parent/Child'": an object by its path, as load errors name it.
+std::string objectLabel(const SceneObject& o);
 
 /// Source-to-copy object mapping used when a live object is copied: references that point inside
 /// the copied subtree are redirected to the copies.

@@ -45,12 +45,6 @@ bool readScale(const nlohmann::json& j, Vec3& s, std::string& e) {
 }
 }  // namespace
 
-std::string SceneBuilder::objectLabel(const SceneObject& o) const {
-    std::string path = o.name;
-    for (SceneObject* p = o.parent(); p; p = p->parent()) path = p->name + "/" + path;
-    return "object '" + path + "'";
-}
-
 bool SceneBuilder::buildScene(const nlohmann::json& doc, std::string& error) {
     if (!doc.is_object()) {
         error = "a scene must be a JSON object";
@@ -211,27 +205,28 @@ bool SceneBuilder::buildComponent(SceneObject& o, const nlohmann::json& entry, s
 bool SceneBuilder::applyFields(Component& c, const std::string& typeName, const nlohmann::json& entry,
                                std::string& error) {
     const TypeInfo* type = Registry::instance().find(typeName);
-    const std::string label = objectLabel(c.object()) + ": component '" + typeName + "'";
+    // Only an error needs the component's label.
+    auto label = [&] { return objectLabel(c.object()) + ": component '" + typeName + "'"; };
     for (auto& [key, value] : entry.items()) {
         if (key == "type" || key == "comment") continue;
         if (key == "enabled") {
-            if (!value.is_boolean()) { error = label + ": field 'enabled': expected true or false"; return false; }
+            if (!value.is_boolean()) { error = label() + ": field 'enabled': expected true or false"; return false; }
             c.setEnabled(value.get<bool>());
             continue;
         }
         const FieldInfo* f = type->field(key);
         if (!f) {
-            error = label + ": unknown field '" + key + "'";
+            error = label() + ": unknown field '" + key + "'";
             return false;
         }
-        ctx_.where = label + ": field '" + key + "'";
+        ctx_.place = {&c.object(), &typeName, &key};
         std::string e;
         if (!f->read(c, value, ctx_, e)) {
-            error = ctx_.where + ": " + e;
+            error = ctx_.where() + ": " + e;
             return false;
         }
     }
-    ctx_.where.clear();
+    ctx_.place = {};
     return true;
 }
 

@@ -28,7 +28,6 @@ private:
     bool buildComponent(SceneObject& o, const nlohmann::json& entry, std::string& error);
     bool applyFields(Component& c, const std::string& typeName, const nlohmann::json& entry, std::string& error);
     bool applyOverrides(SceneObject& root, const nlohmann::json& overrides, std::string& error);
-    std::string objectLabel(const SceneObject& o) const;
     LoadContext& ctx_;
     int depth_ = 0;
     bool instanceRoot_ = false;

@@ -87,6 +87,7 @@ void SoftwareBackend::resize(int width, int height) {
     stride_ = width_;
     clip_ = {0, 0, width_, height_};
     uniform_ = false;
+    clearPending_ = false;
 }
 
 void SoftwareBackend::drawInto(uint32_t* pixels, int stride, int width, int height) {
@@ -99,6 +100,7 @@ void SoftwareBackend::drawInto(uint32_t* pixels, int stride, int width, int heig
     height_ = height;
     clip_ = {0, 0, width_, height_};
     uniform_ = false;
+    clearPending_ = false;  // the old image's clear: the new one is whatever its owner put there
 }
 
 TextureId SoftwareBackend::createTexture(int w, int h, const uint32_t* rgba, TextureSampling sampling) {
@@ -180,6 +182,12 @@ const SoftwareBackend::Texture& SoftwareBackend::tinted(TextureId id, const Text
 void SoftwareBackend::clear(Color color) {
     uniformColour_ = pack(color);
     uniform_ = true;
+    clearPending_ = true;
+}
+
+void SoftwareBackend::settle() {
+    if (!clearPending_) return;
+    clearPending_ = false;
     for (int y = 0; y < height_; ++y) std::fill(row(y), row(y) + width_, uniformColour_);
 }
 
@@ -199,11 +207,12 @@ void SoftwareBackend::fillRect(const RectF& dst, Color color) {
     const uint32_t c = pack(color);
     if (uniform_ && x0 == 0 && y0 == 0 && x1 == width_ && y1 == height_) {
         // Over a target of one colour the result is one colour too: blend once (a playfield
-        // background over the bars just cleared).
+        // background over the bars just cleared), and write it when something draws over it.
         uniformColour_ = blend(uniformColour_, c);
-        for (int y = 0; y < height_; ++y) std::fill(row(y), row(y) + width_, uniformColour_);
+        clearPending_ = true;
         return;
     }
+    settle();
     uniform_ = false;
     const uint32_t a = alphaOf(c), preAG = lanesAG(c, a), preRB = lanesRB(c, a), inv = 255 - a;
     for (int y = y0; y < y1; ++y) {
@@ -220,6 +229,7 @@ void SoftwareBackend::drawQuad(const QuadDraw& q) {
     RectI src = q.src.empty() ? RectI{0, 0, t->w, t->h} : intersect(q.src, RectI{0, 0, t->w, t->h});
     if (src.empty()) return;
     const uint32_t tint = pack(q.tint);
+    settle();
     uniform_ = false;
     // Smooth sampling of a picture drawn at its own size on whole pixels (text) hits texel centres
     // exactly, so it is the same as nearest.
@@ -367,6 +377,7 @@ void SoftwareBackend::drawGeneral(const Texture& t, const QuadDraw& q, const Rec
 }
 
 bool SoftwareBackend::readPixels(PngImage& out) {
+    settle();
     out.w = width_;
     out.h = height_;
     out.rgba.resize(static_cast<size_t>(width_) * height_);

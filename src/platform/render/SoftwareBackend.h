@@ -27,7 +27,8 @@ public:
     void destroyTexture(TextureId id) override;
     void drawQuad(const QuadDraw& quad) override;
     void fillRect(const RectF& dst, Color color) override;
-    void present() override {}
+    /// Finishes the frame's pixels (a clear not drawn over is written now).
+    void present() override { settle(); }
     bool readPixels(PngImage& out) override;
 
     /// Draws from now on into `pixels`: `height` rows of `width` pixels, `stride` pixels apart,
@@ -36,7 +37,7 @@ public:
     void drawInto(uint32_t* pixels, int stride, int width, int height);
     /// Draws into an image of its own of this size again (a resized window); textures stay.
     void resize(int width, int height);
-    /// The image being drawn: rows of width() pixels, stride() apart, each 0xAARRGGBB.
+    /// The image drawn, once present() has finished it: rows of width() pixels, stride() apart, each 0xAARRGGBB.
     const uint32_t* pixels() const { return data_; }
     int stride() const { return stride_; }
 
@@ -65,6 +66,8 @@ private:
     void drawAxisAligned(const Texture& t, const QuadDraw& q, const RectI& src, uint32_t tint);
     void drawGeneral(const Texture& t, const QuadDraw& q, const RectI& src, uint32_t tint);
     uint32_t* row(int y) { return data_ + static_cast<size_t>(y) * stride_; }
+    /// Writes a pending clear before anything draws over it.
+    void settle();
 
     int width_, height_;
     std::vector<uint32_t> own_;  // the image when nothing is lent
@@ -73,6 +76,9 @@ private:
     RectI clip_;
     bool uniform_ = false;  // every pixel is uniformColour_ (just cleared, maybe filled over whole)
     uint32_t uniformColour_ = 0;
+    // The clear (and whole-target fills over it) not written yet: a frame's clear to the bars'
+    // colour and the playfield background over it become one write, made by the first draw.
+    bool clearPending_ = false;
     std::vector<Texture> textures_;  // indexed by id - 1
     std::vector<TextureId> freeIds_;
     uint32_t nextGeneration_ = 1;
