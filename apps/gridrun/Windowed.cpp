@@ -8,6 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/data/SceneManager.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/replay/RunPlayback.h"
 #include "platform/replay/RunRecorder.h"
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -104,6 +105,8 @@ int runWindowed(const Options& opt, const std::filesystem::path& dataDir) {
     return 0;
 #else
     runFrameLoop([&game] { return game->frame(); });
+    // Closed while watching a run again: the player's own store comes back before the last save.
+    engine.system<RunPlayback>().stop(engine);
     recorder.finish();
     game->window.close();
     engine.prefs().flush();

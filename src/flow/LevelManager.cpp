@@ -4,6 +4,7 @@
 #include "progress/CoinTotal.h"
 #include "progress/PrefKeys.h"
 #include "flow/SceneChange.h"
+#include "flow/UsableButton.h"
 #include "platform/ads/AdsService.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/MusicFade.h"
@@ -44,11 +45,7 @@ constexpr const char* kAfterLastLevel = "Menu";
 }  // namespace
 
 void LevelManager::offerDoubleCoins(bool usable) {
-    SceneObject* button = x2Button.get();
-    if (!button) return;
-    if (Button* b = button->getComponent<Button>()) b->setEnabled(usable);
-    if (Image* image = button->getComponent<Image>())
-        image->setColor(usable ? Color::white() : Color{0.5f, 0.5f, 0.5f, 1.0f});
+    setButtonUsable(x2Button.get(), usable);
 }
 
 void LevelManager::onStart() {

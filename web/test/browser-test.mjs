@@ -223,15 +223,17 @@ async function faults(browser, url) {
     }
   });
 
-  // A full IndexedDB: the save's transaction aborts at commit, as a full quota makes it. The
-  // progress stays in the game and reaches IndexedDB with the next save that fits.
+  // A full IndexedDB: a write refused with a quota error, then a transaction that aborts at commit
+  // (as a full quota makes it once the requests went through). The progress stays in the game and
+  // reaches IndexedDB with the next save that fits.
   await inProfile('full IndexedDB', async (context) => {
     const open = await openPage(context, url, {
       init: () => {
         const real = IDBObjectStore.prototype.put;
         IDBObjectStore.prototype.put = function (...args) {
+          if (window.gridrunTestFull === 'refuse') throw new DOMException('the quota is used up', 'QuotaExceededError');
           const req = real.apply(this, args);
-          if (window.gridrunTestFull) {
+          if (window.gridrunTestFull === 'abort') {
             const tx = this.transaction;
             req.addEventListener('success', () => tx.abort());
           }
@@ -239,14 +241,20 @@ async function faults(browser, url) {
         };
       },
     });
-    await open.page.evaluate(() => { window.gridrunTestFull = true; });
+    await open.page.evaluate(() => { window.gridrunTestFull = 'refuse'; });
     const played = await toLevels(open);
-    const said = await until(async () => open.said(/^error: gridrun: cannot save the progress/));
+    const refused = await until(async () => open.said(/^error: gridrun: cannot save the progress.*QuotaExceededError/));
+    await open.page.evaluate(() => {
+      window.gridrunTestFull = 'abort';
+      Module.FS.writeFile('/save/more.txt', 'more');
+      Module.gridrunPersist();
+    });
+    const aborted = await until(async () => open.said(/^error: gridrun: cannot save the progress.*aborted/));
     const lost = await storedPrefs(open.page);
-    await open.page.evaluate(() => { window.gridrunTestFull = false; Module.gridrunPersist(); });
-    const later = await until(async () => firstEnter(await storedPrefs(open.page)) && 1);
+    await open.page.evaluate(() => { window.gridrunTestFull = null; Module.gridrunPersist(); });
+    const later = await until(async () => firstEnter(await storedPrefs(open.page)) && (await storedFile(open.page, '/save/more.txt')) === 'more');
     check('full IndexedDB: the game plays on, says it could not save, and saves it all with the next save',
-      played && said && !firstEnter(lost) && later && open.log.uncaught.length === 0,
+      played && refused && aborted && !firstEnter(lost) && later && open.log.uncaught.length === 0,
       open.log.lines.filter((l) => /gridrun/.test(l)).concat(open.log.uncaught).join(' | '));
   });
 

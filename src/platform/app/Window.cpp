@@ -17,6 +17,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/SdlBackend.h"
 #include "platform/render/SoftwareBackend.h"
+#include "platform/replay/RunPlayback.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -205,15 +206,18 @@ bool GameWindow::runOneFrame() {
     const int frames = gameFramesFor((frameStart - impl_->lastCounter) / freq, impl_->banked);
     impl_->lastCounter = frameStart;
 
-    HeldPointers& held = e.system<HeldPointers>();
+    // While a run is watched again, the player's events go to the watching, not to the game.
+    RunPlayback& playback = e.system<RunPlayback>();
+    auto playerInput = [&]() -> Input& { return playback.watching() ? playback.playerInput() : e.input(); };
+    auto playerHeld = [&]() -> HeldPointers& { return playback.watching() ? playback.playerHeld() : e.system<HeldPointers>(); };
     bool quit = false;
     // One batch of events for each game frame: on a display faster than the game, the events of
     // several display frames wait together for the game frame that sees them.
-    if (!impl_->batchOpen) impl_->translator.beginFrame(e.input(), held);
+    if (!impl_->batchOpen) impl_->translator.beginFrame(playerInput(), playerHeld());
     impl_->batchOpen = true;
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
-        WindowRequest req = impl_->translator.handle(ev, e.input(), held);
+        WindowRequest req = impl_->translator.handle(ev, playerInput(), playerHeld());
         if (req.flushPrefs) e.prefs().flush();
         if (req.resized) impl_->updateGeometry(e);
         if (req.toggleFullscreen) toggleFullscreen();
@@ -232,8 +236,8 @@ bool GameWindow::runOneFrame() {
 
     for (int i = 0; i < frames && !e.quitRequested(); ++i) {
         // A tap that came and went within one batch of events is released in the next frame.
-        if (i > 0) impl_->translator.beginFrame(e.input(), held);
-        e.frame(kGameFrame);
+        if (i > 0) impl_->translator.beginFrame(playerInput(), playerHeld());
+        playback.runFrame(e, kGameFrame);
     }
 
     drawFrame();

@@ -52,6 +52,13 @@ void Engine::setPrefs(std::unique_ptr<Prefs> p) {
     prefs_ = p ? std::move(p) : std::make_unique<Prefs>();
 }
 
+std::unique_ptr<Prefs> Engine::exchangePrefs(std::unique_ptr<Prefs> p) {
+    if (prefs_) prefs_->flush();
+    std::unique_ptr<Prefs> old = std::move(prefs_);
+    prefs_ = p ? std::move(p) : std::make_unique<Prefs>();
+    return old;
+}
+
 Scene& Engine::scene() { return scenes_->active(); }
 Scene& Engine::keptScene() { return scenes_->kept(); }
 

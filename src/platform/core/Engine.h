@@ -55,6 +55,9 @@ public:
     Prefs& prefs() { return *prefs_; }
     /// Replaces the store (flushing the old one first).
     void setPrefs(std::unique_ptr<Prefs> p);
+    /// Flushes the store and hands it back, putting `p` (or an empty in-memory store) in its place:
+    /// a run watched again plays on a stand-in, and the player's own store is put back untouched.
+    std::unique_ptr<Prefs> exchangePrefs(std::unique_ptr<Prefs> p);
     SceneManager& scenes() { return *manager_; }
     /// The active scene (an empty one before the first load).
     Scene& scene();

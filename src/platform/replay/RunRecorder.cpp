@@ -10,6 +10,7 @@
 #include "platform/prefs/DurableFile.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/Camera.h"
+#include "platform/replay/RunPlayback.h"
 #include "platform/ui/HoldButton.h"
 #include "platform/ui/UiSystem.h"
 
@@ -117,7 +118,9 @@ void RunRecorder::onSceneLoaded(Scene&) {
         });
     }
     *heard_ = Heard{};
-    recording_ = true;
+    // A run watched again is the recording itself playing; the run it shows stays the last run.
+    const RunPlayback* playback = e.findSystem<RunPlayback>();
+    recording_ = !(playback && playback->watching());
     level_ = false;
     full_ = false;
     scene_ = e.scenes().activeName();
@@ -212,7 +215,9 @@ void RunRecorder::runnerAt(Vec2 at) {
 nlohmann::json RunRecorder::currentRun() const {
     nlohmann::json steps = nlohmann::json::array();
     for (const auto& s : steps_) steps.push_back(s);
-    if (held_) {
+    // A press still down when the recording ends counts only if it began before the recording's end
+    // (the tap on "watch again" itself must not be in the run it plays).
+    if (held_ && !(outcomeFrame_ >= 0 && held_->frame > outcomeFrame_ + kFramesAfterOutcome)) {
         nlohmann::json open = {{"at", frameTime(held_->frame)}, {"press", point(held_->world)}};
         if (frame_ - held_->frame > 1) open["hold"] = std::min((frame_ - held_->frame) / 60.0, 60.0);
         if (steps_.size() < kMaxSteps) steps.push_back(open);

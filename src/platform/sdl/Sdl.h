@@ -74,6 +74,7 @@ Fn entry(const char* name) {
 #define SDL_RenderPresent GR_SDL_ENTRY(SDL_RenderPresent)
 #define SDL_RenderReadPixels GR_SDL_ENTRY(SDL_RenderReadPixels)
 #define SDL_RenderSetClipRect GR_SDL_ENTRY(SDL_RenderSetClipRect)
+#define SDL_RWFromConstMem GR_SDL_ENTRY(SDL_RWFromConstMem)
 #define SDL_SetClipboardText GR_SDL_ENTRY(SDL_SetClipboardText)
 #define SDL_SetHint GR_SDL_ENTRY(SDL_SetHint)
 #define SDL_SetRenderDrawBlendMode GR_SDL_ENTRY(SDL_SetRenderDrawBlendMode)
@@ -90,7 +91,7 @@ Fn entry(const char* name) {
 #define TTF_CloseFont GR_SDL_ENTRY(TTF_CloseFont)
 #define TTF_FontLineSkip GR_SDL_ENTRY(TTF_FontLineSkip)
 #define TTF_Init GR_SDL_ENTRY(TTF_Init)
-#define TTF_OpenFont GR_SDL_ENTRY(TTF_OpenFont)
+#define TTF_OpenFontRW GR_SDL_ENTRY(TTF_OpenFontRW)
 #define TTF_Quit GR_SDL_ENTRY(TTF_Quit)
 #define TTF_RenderUTF8_Blended GR_SDL_ENTRY(TTF_RenderUTF8_Blended)
 #endif

@@ -1,6 +1,8 @@
 #include "platform/ui/Fonts.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <list>
 #include <set>
 #include <tuple>
@@ -45,6 +47,10 @@ struct Fonts::Impl {
     std::map<std::string, fs::path> located;
     std::set<std::string> reported;
     std::map<std::pair<std::string, int>, TTF_Font*> open;
+    // Each font file's bytes, read once and kept while any of its sizes is open: FreeType then
+    // reads glyphs from memory. From a file it seeks and reads for every glyph, which in the
+    // browser is a call out to the page's file system each time (milliseconds for a menu).
+    std::map<fs::path, std::vector<char>> files;
     using Key = std::tuple<std::string, int, int, std::string>;
     std::list<std::pair<Key, TextImage>> images;  // most recently used first
     std::map<Key, std::list<std::pair<Key, TextImage>>::iterator> index;
@@ -117,11 +123,18 @@ const TextImage* Fonts::render(const std::string& font, const std::string& text,
     }
     TTF_Font*& f = m.open[{font, pixelSize}];
     if (!f) {
-        f = TTF_OpenFont(path.string().c_str(), pixelSize);
+        std::vector<char>& bytes = m.files[path];
+        if (bytes.empty()) {
+            std::ifstream in(path, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        f = bytes.empty() ? nullptr
+                          : TTF_OpenFontRW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, pixelSize);
         if (!f) {
             m.open.erase({font, pixelSize});
             if (m.reported.insert(font + "\x01open").second)
-                report("font '" + font + "' could not be opened: " + TTF_GetError());
+                report("font '" + font + "' could not be opened: " +
+                       (bytes.empty() ? path.string() + " cannot be read" : std::string(TTF_GetError())));
             return nullptr;
         }
     }
