@@ -166,9 +166,13 @@ int main(int argc, char** argv) {
                                      [&s](benchmark::State& st) { runFrames(st, s, Target::Headless); })
             ->Iterations(3)
             ->Unit(benchmark::kMillisecond);
+    }
+    // OpenGL done in software costs some 30 ms a frame: one level tells what it would cost.
+    if (!sols.empty()) {
+        const Solution& s = sols.front();
         benchmark::RegisterBenchmark(("frame_cpu/window_sdl_renderer/" + s.name).c_str(),
                                      [&s](benchmark::State& st) { runFrames(st, s, Target::WindowGl); })
-            ->Iterations(3)
+            ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::RunSpecifiedBenchmarks();

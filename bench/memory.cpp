@@ -1,7 +1,9 @@
 // Resident memory across many scene loads: one engine loads the scenes of the build order in turn
 // (each played for ten frames and drawn into the headless backend), and the resident set is read
-// after 20 loads and after 200. Memory that keeps growing between the two is a leak or a cache
-// without a bound. Also reports the peak resident set of the whole run.
+// once every scene has been loaded (after 20 loads, or after the first round of a longer build
+// order: each scene's parsed files and pictures are kept for the process, rightly) and after 200.
+// Memory that keeps growing between the two is a leak or a cache without a bound. Also reports
+// the peak resident set of the whole run.
 #include <benchmark/benchmark.h>
 
 #include "BenchSupport.h"
@@ -22,6 +24,7 @@ void manyLoads(benchmark::State& state, const std::vector<std::string>& scenes) 
         std::string error;
         auto backend = createHeadlessBackend(kWidth, kHeight, error);
         double after20 = 0, afterLap = 0, after200 = 0;
+        const int baseline = std::max<int>(20, static_cast<int>(scenes.size()));
         for (int i = 1; i <= 200; ++i) {
             const std::string& name = scenes[(i - 1) % scenes.size()];
             if (!eng->scenes().loadNow(name, error)) {
@@ -41,7 +44,10 @@ void manyLoads(benchmark::State& state, const std::vector<std::string>& scenes) 
         state.counters["rss_after_lap_MiB"] = afterLap;
         state.counters["rss_after_20_MiB"] = after20;
         state.counters["rss_after_200_MiB"] = after200;
-        state.counters["growth_pct"] = after20 > 0 ? (after200 / after20 - 1.0) * 100.0 : 0;
+        const double base = baseline == 20 ? after20 : afterLap;
+        state.counters["baseline_loads"] = baseline;
+        state.counters["rss_baseline_MiB"] = base;
+        state.counters["growth_pct"] = base > 0 ? (after200 / base - 1.0) * 100.0 : 0;
         state.counters["peak_rss_MiB"] = peakResidentMiB();
     }
 }

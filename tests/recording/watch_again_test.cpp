@@ -160,6 +160,11 @@ TEST_F(Watching, ADeathPlaysBackToTheGameOverPanel) {
     ASSERT_TRUE(eng->trace().seen("death"));
     frames(100);
     const std::string store = storeNow();
+    // On a window of another size the run's taps would land elsewhere: it is not played there.
+    eng->screen() = Screen{1200, 540};
+    hold(ui("GameOverWatchButton"), 3);
+    EXPECT_FALSE(playback().watching());
+    eng->screen() = Screen{1334, 750};
     hold(ui("GameOverWatchButton"), 3);
     ASSERT_TRUE(playback().watching());
     frames(2);

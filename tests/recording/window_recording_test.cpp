@@ -1,6 +1,7 @@
 // The windowed game records runs played through its own window: SDL events (mouse taps, a mouse held
 // on the steering button, arrow keys) on SDL's dummy video driver, in frames paced by the wall clock.
-// `gridrun --headless --replay` of the kept file reaches the same end.
+// `gridrun --headless --replay` of the kept file reaches the same end, and so does the run watched
+// again in the window.
 #include <SDL.h>
 
 #include <cstdlib>
@@ -93,7 +94,7 @@ TEST_F(AtTheWindow, AFinishPlayedWithTheMouseReplaysToTheFinish) {
     expectReplaysTo("finish");
 }
 
-TEST_F(AtTheWindow, ADeathSteeredByKeysReplaysToTheDeath) {
+TEST_F(AtTheWindow, ADeathSteeredByKeysReplaysAndIsWatchedAgainToTheDeath) {
     open("Desert5");
     play(30);
     click(ui("StartButton"));
@@ -103,6 +104,19 @@ TEST_F(AtTheWindow, ADeathSteeredByKeysReplaysToTheDeath) {
     key(SDL_KEYUP, SDL_SCANCODE_RIGHT);
     play(2);
     ASSERT_TRUE(eng->trace().seen("death"));
+    // Watched again from the panel by clicks, at double speed: the window keeps the clicks from the
+    // watched run but the one on the watching panel's button, and the run ends on its panel again.
+    play(100);
+    click(ui("GameOverWatchButton"));
+    play(10);
+    ASSERT_TRUE(eng->system<RunPlayback>().watching());
+    click(ui("WatchSpeedButton"));
+    EXPECT_EQ(eng->system<RunPlayback>().speed(), RunPlayback::kDouble);
+    click(world(0, 0));
+    for (int k = 0; k < 1200 && eng->system<RunPlayback>().watching(); ++k) play(1);
+    play(1);
+    EXPECT_EQ(eng->system<RunPlayback>().outcome(), "death");
+    EXPECT_TRUE(eng->scene().findIncludingInactive("GameOver")->activeInHierarchy());
     expectReplaysTo("death");
 }
 

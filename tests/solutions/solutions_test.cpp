@@ -70,7 +70,12 @@ std::vector<std::string> levelScenes() {
     return out;
 }
 
-std::string printable(const ::testing::TestParamInfo<std::string>& info) { return info.param; }
+/// A test name from a replay's file name: "City9-skin4" becomes "City9_skin4".
+std::string printable(const ::testing::TestParamInfo<std::string>& info) {
+    std::string name = info.param;
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+}
 
 /// The replay's expectation steps, in file order.
 std::vector<json> expectations(const json& replay) {

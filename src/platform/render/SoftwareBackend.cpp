@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/render/Png.h"
 
@@ -37,6 +40,30 @@ inline uint32_t blendLanes(uint32_t d, uint32_t preAG, uint32_t preRB, uint32_t 
     ag = ((ag + ((ag >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
     rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
     return ag << 8 | rb;
+}
+
+// blendLanes of one colour over a run of pixels. The lanes never carry into each other (every sum
+// stays below 65536), so with SSE2 each channel takes a 16-bit lane of its own, eight at a time:
+// the same arithmetic, twice the pixels per step of what the vectorizer makes of the 32-bit form.
+inline void blendRun(uint32_t* p, size_t n, uint32_t preAG, uint32_t preRB, uint32_t inv) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Memory order of a pixel is B, G, R, A: lanes B, G, R, A of two pixels.
+    const short b = static_cast<short>(preRB & 0xffff), g = static_cast<short>(preAG & 0xffff);
+    const short r = static_cast<short>(preRB >> 16), a = static_cast<short>(preAG >> 16);
+    const __m128i pre = _mm_add_epi16(_mm_setr_epi16(b, g, r, a, b, g, r, a), _mm_set1_epi16(0x80));
+    const __m128i k = _mm_set1_epi16(static_cast<short>(inv)), zero = _mm_setzero_si128();
+    auto lanes = [&](__m128i d) {
+        __m128i x = _mm_add_epi16(_mm_mullo_epi16(d, k), pre);
+        return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i lo = lanes(_mm_unpacklo_epi8(d, zero)), hi = lanes(_mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i) p[i] = blendLanes(p[i], preAG, preRB, inv);
 }
 
 // The source terms of blendLanes for colour s with alpha a.
@@ -218,8 +245,7 @@ void SoftwareBackend::fillRect(const RectF& dst, Color color) {
     for (int y = y0; y < y1; ++y) {
         uint32_t* r = row(y);
         if (a == 0xff) std::fill(r + x0, r + x1, c);
-        else
-            for (int x = x0; x < x1; ++x) r[x] = blendLanes(r[x], preAG, preRB, inv);
+        else blendRun(r + x0, static_cast<size_t>(x1 - x0), preAG, preRB, inv);
     }
 }
 

@@ -29,6 +29,13 @@ bool RunPlayback::watch(const nlohmann::json& run, double settleSeconds, nlohman
         error = "the run names no scene";
         return false;
     }
+    // Taps are world points seen through this screen's camera and canvas: on a window of another
+    // size they would land elsewhere, and the run shown would not be the run made.
+    const Screen& screen = Engine::current().screen();
+    if (parsed.screenWidth > 0 && (parsed.screenWidth != screen.width || parsed.screenHeight != screen.height)) {
+        error = "the window has changed size since the run";
+        return false;
+    }
     // Only the inputs are played again. The run's own expectations judge the trace of a fresh
     // headless run; the window's trace holds the whole session, earlier runs included.
     double last = 0;
