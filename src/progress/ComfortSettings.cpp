@@ -3,6 +3,7 @@
 #include <array>
 
 #include "progress/PrefKeys.h"
+#include "platform/app/Haptics.h"
 #include "platform/core/Engine.h"
 #include "platform/prefs/Prefs.h"
 
@@ -39,6 +40,16 @@ bool comfortOn(Comfort c) {
 void setComfort(Comfort c, bool on) {
     const ComfortKey& k = entry(c);
     prefs().setInt(k.key, on != k.storedAsOff ? 1 : 0);
+}
+
+void feel(Feel moment) {
+    if (!comfortOn(Comfort::Haptics)) return;
+    // A death is a firm knock; a coin and a placed object only a tick under the thumb.
+    switch (moment) {
+        case Feel::Death: haptics::pulse(0.25f, 0.9f); break;
+        case Feel::Coin: haptics::pulse(0.05f, 0.5f); break;
+        case Feel::Placed: haptics::pulse(0.03f, 0.4f); break;
+    }
 }
 
 std::string_view comfortName(Comfort c) { return entry(c).name; }

@@ -16,6 +16,11 @@ bool comfortOn(Comfort c);
 /// Turns the choice on or off in the store (written at once, saved with the store's next flush).
 void setComfort(Comfort c, bool on);
 
+/// The moments the player feels in the hand, where the device can vibrate.
+enum class Feel { Death, Coin, Placed };
+/// A short vibration pulse for `moment`, unless the player switched vibration off.
+void feel(Feel moment);
+
 /// The choice's name in scene data ("LeftHanded", "CalmMotion", "Haptics", "HazardOutline").
 std::string_view comfortName(Comfort c);
 

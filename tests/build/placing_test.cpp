@@ -5,6 +5,7 @@
 
 #include "BuildWorld.h"
 #include "objects/SpeedBooster.h"
+#include "platform/app/Haptics.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/data/GameApi.h"
 #include "platform/render/Camera.h"
@@ -396,6 +397,22 @@ TEST(Placing, WithCalmMotionAPressOnTheMapOutlinesTheCellInsteadOfFlashing) {
     EXPECT_EQ(bs.lastFeedback.outcome, BuildStageScript::CellFeedback::Outcome::Refused);
     EXPECT_EQ(bs.lastFeedback.cell.x, 0.5f);
     EXPECT_EQ(bs.lastFeedback.cell.y, -4.5f);
+}
+
+
+// Each object placed is a tick under the thumb; a refused press and vibration switched off are not.
+TEST(Placing, PlacingPulsesOnceUnlessVibrationIsOff) {
+    for (int off : {0, 1}) {
+        SCOPED_TRACE(off);
+        BuildWorld w(test::buildFixtureDoc(), {{"HapticsOff", off}});
+        choose(w, "SlopBut");
+        w.tapWorld(0.3f, 0.3f);  // starts the placing mode
+        haptics::clearRequested();
+        w.tapWorld(0.3f, 0.3f);
+        ASSERT_EQ(w.buildParent().childCount(), 1);
+        w.tapWorld(0.3f, 0.3f);  // the same cell again: refused
+        EXPECT_EQ(haptics::requested().size(), off ? 0u : 1u);
+    }
 }
 
 
