@@ -1,15 +1,24 @@
 // Level solver speed, on one core (one job), for each level that has a solution replay:
+//   full_runs_per_s    the level's designed build played to the flag with its steering, one run a
+//                      task, as the solver plays a new build (a fresh copy of the loaded level each)
+//   full_play_s        how long that winning run plays, from the runner appearing to the flag
+//   family_runs_per_s  every steering plan of the family on the designed build (family_runs of
+//                      them), as the solver plays a build's other plans: one task, the copies forked
+//                      where the plans part
 //   search_runs_per_s  the solver's own mix of candidate runs for 3 s (every build and plan it
 //                      tries, most of them ending early in a death or against a wall)
-//   full_runs_per_s    the level's designed build played to the flag with its steering, as the
-//                      solver plays a candidate (a forked copy of the loaded level per run)
-//   full_play_s        how long that winning run plays, from the runner appearing to the flag
+// The first two also per CPU second (_per_cpu_s: the user and system time of the worker and every
+// copy it forked), which a busy machine does not change as much as the wall clock. (The search's
+// CPU is not told apart from that of finding the cells, so it has the wall rate only.)
 // The time to find the cells a tap can use comes before the search and is not counted.
 #include <benchmark/benchmark.h>
 
 #include "BenchSupport.h"
 #include "solver/Report.h"
 #include "solver/Search.h"
+#include "solver/WorkerPool.h"
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -27,6 +36,46 @@ std::unique_ptr<Engine> loadLevel(const std::string& scene, solver::Level& level
     return eng;
 }
 
+/// CPU seconds of every child process that has ended and been waited for, their own children
+/// included: a worker's, once the pool that forked it is gone.
+double childCpu() {
+    rusage ru{};
+    getrusage(RUSAGE_CHILDREN, &ru);
+    return ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+}
+
+struct Spent {
+    long runs = 0;
+    double wall = 0, cpu = 0;
+    double perSecond() const { return runs / std::max(wall, 1e-9); }
+    double perCpuSecond() const { return runs / std::max(cpu, 1e-9); }
+};
+
+/// Plays `plans` on `build` as `tasks` tasks one after another in one worker, as the search hands
+/// them out; `last` is the last result that came back.
+Spent playInWorker(Engine& eng, const solver::Level& level, const solver::Build& build,
+                   const std::vector<solver::Plan>& plans, int tasks, solver::RunResult& last) {
+    Spent s;
+    const double cpu0 = childCpu();
+    {
+        solver::WorkerPool pool(1, 120, [&](const std::string&, const solver::WorkerPool::Send& send) {
+            solver::playPlans(eng, level, build, plans, {}, [&](size_t k, const solver::RunResult& r) { send(solver::packResult(k, r)); });
+        });
+        const double t0 = wallNow();
+        for (int k = 0; k < tasks; ++k)
+            pool.submit("play", [&](std::string_view m) {
+                if (auto r = solver::unpackResult(m)) {
+                    last = r->second;
+                    ++s.runs;
+                }
+            }, nullptr);
+        pool.drain();
+        s.wall = wallNow() - t0;
+    }
+    s.cpu = childCpu() - cpu0;
+    return s;
+}
+
 void solverRuns(benchmark::State& state, const Solution& sol) {
     const auto doc = [&] {
         nlohmann::json d;
@@ -36,7 +85,8 @@ void solverRuns(benchmark::State& state, const Solution& sol) {
     }();
     const solver::Build designed = solver::buildOfReplay(doc);
     const solver::Plan plan = solver::planOfReplay(doc).value_or(solver::Plan{});
-    double searchRate = 0, fullRate = 0, fullPlay = 0;
+    Spent full, family, search;
+    double fullPlay = 0;
     for (auto _ : state) {
         std::string error;
         solver::Level level;
@@ -45,41 +95,43 @@ void solverRuns(benchmark::State& state, const Solution& sol) {
             state.SkipWithError(error.c_str());
             return;
         }
-        // One winning run after another, each in its own copy, as the search plays them.
-        solver::ForkPool pool(1, 120);
+        // One winning run a task, each in its own copy, as the search plays a new build.
         solver::RunResult last;
-        double t0 = wallNow();
-        for (int k = 0; k < kFullRuns; ++k)
-            pool.submit([&] { return solver::playCandidate(*eng, level, designed, plan, {}).toJson().dump(); },
-                        [&](bool ok, const std::string& a) {
-                            if (ok) last = solver::RunResult::fromJson(nlohmann::json::parse(a));
-                        });
-        pool.drain();
-        const double fullWall = wallNow() - t0;
+        full = playInWorker(*eng, level, designed, {plan}, kFullRuns, last);
         if (!last.won()) {
             state.SkipWithError(("the designed build does not win as the solver plays it: " +
                                  std::string(solver::outcomeName(last.outcome))).c_str());
             return;
         }
-        fullRate = kFullRuns / fullWall;
         fullPlay = last.playTime;
+        // The whole family of plans on that build, as one task.
+        std::vector<solver::Plan> plans = solver::otherPlans(last.playTime, 0.5);
+        plans.insert(plans.begin(), solver::Plan{});
+        family = playInWorker(*eng, level, designed, plans, 1, last);
 
         solver::SearchOptions opt;
         opt.budget = kSearchSeconds;
         opt.jobs = 1;
         opt.designed = designed;
-        solver::Search search(*eng, level, opt);
-        if (!search.findCells(error)) {
-            state.SkipWithError(error.c_str());
-            return;
+        {
+            solver::Search s(*eng, level, opt);
+            if (!s.findCells(error)) {
+                state.SkipWithError(error.c_str());
+                return;
+            }
+            s.run();
+            search.runs = s.runs();
+            search.wall = s.seconds();
         }
-        search.run();
-        searchRate = search.runs() / search.seconds();
-        state.SetIterationTime(fullWall + search.seconds());
+        state.SetIterationTime(full.wall + family.wall + search.wall);
     }
-    state.counters["search_runs_per_s"] = searchRate;
-    state.counters["full_runs_per_s"] = fullRate;
+    state.counters["full_runs_per_s"] = full.perSecond();
+    state.counters["full_runs_per_cpu_s"] = full.perCpuSecond();
     state.counters["full_play_s"] = fullPlay;
+    state.counters["family_runs"] = family.runs;
+    state.counters["family_runs_per_s"] = family.perSecond();
+    state.counters["family_runs_per_cpu_s"] = family.perCpuSecond();
+    state.counters["search_runs_per_s"] = search.perSecond();
 }
 
 }  // namespace

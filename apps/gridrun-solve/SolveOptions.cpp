@@ -1,5 +1,7 @@
 #include "SolveOptions.h"
 
+#include "../gridrun/CommandLine.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
@@ -31,16 +33,12 @@ const char* solveUsage() {
 }
 
 bool parseSolveOptions(int argc, char** argv, SolveOptions& o, std::string& error) {
-    for (int i = 1; i < argc; ++i) {
-        std::string_view a = argv[i];
-        auto value = [&](std::string& dst) {
-            if (i + 1 >= argc) { error = std::string(a) + " needs a value"; return false; }
-            dst = argv[++i];
-            return true;
-        };
+    CommandLine line(argc, argv, error);
+    while (line.next()) {
+        const std::string_view a = line.word();
         auto number = [&](double& dst, double min, double max, const char* what) {
             std::string v;
-            if (!value(v)) return false;
+            if (!line.value(v)) return false;
             char* end = nullptr;
             double d = std::strtod(v.c_str(), &end);
             if (v.empty() || !end || *end || !std::isfinite(d) || d < min || d > max) {
@@ -73,15 +71,15 @@ bool parseSolveOptions(int argc, char** argv, SolveOptions& o, std::string& erro
             if (!number(o.maxPlay, 1, 600, "1 to 600 seconds")) return false;
         } else if (a == "--plan-step") {
             if (!number(o.planStep, 0.05, 10, "0.05 to 10 seconds")) return false;
-        } else if (a == "--out") { if (!value(o.out)) return false; }
-        else if (a == "--write-solutions") { if (!value(o.writeSolutions)) return false; }
-        else if (a == "--data") { if (!value(o.data)) return false; }
-        else if (a == "--designed") { if (!value(o.designed)) return false; }
+        } else if (a == "--out") { if (!line.value(o.out)) return false; }
+        else if (a == "--write-solutions") { if (!line.value(o.writeSolutions)) return false; }
+        else if (a == "--data") { if (!line.value(o.data)) return false; }
+        else if (a == "--designed") { if (!line.value(o.designed)) return false; }
         else if (a == "--no-designed") o.noDesigned = true;
         else if (a == "--list-levels") o.listLevels = true;
         else if (a == "--until-proven") o.untilProven = true;
         else if (a == "--page") {
-            while (i + 1 < argc && argv[i + 1][0] != '-') o.pageOf.push_back(argv[++i]);
+            for (std::string f; line.moreValue(f);) o.pageOf.push_back(f);
             if (o.pageOf.empty()) { error = "--page needs report files"; return false; }
         }
         else if (!a.empty() && a[0] == '-') { error = "unknown option " + std::string(a); return false; }

@@ -1,5 +1,7 @@
 #include "Options.h"
 
+#include "CommandLine.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,26 +26,22 @@ const char* usage() {
 }
 
 bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
-    for (int i = 1; i < argc; ++i) {
-        std::string_view a = argv[i];
-        auto value = [&](std::string& dst) {
-            if (i + 1 >= argc) { error = std::string(a) + " needs a value"; return false; }
-            dst = argv[++i];
-            return true;
-        };
+    CommandLine line(argc, argv, error);
+    while (line.next()) {
+        const std::string_view a = line.word();
         if (a == "--headless") o.headless = true;
         else if (a == "--trace") o.trace = true;
         else if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--replay") { if (!value(o.replay)) return false; }
-        else if (a == "--prefs") { if (!value(o.prefs)) return false; o.prefsGiven = true; }
-        else if (a == "--code-to-replay") { if (!value(o.codeToReplay)) return false; }
-        else if (a == "--replay-to-code") { if (!value(o.replayToCode)) return false; }
-        else if (a == "--data") { if (!value(o.data)) return false; }
-        else if (a == "--scene") { if (!value(o.scene)) return false; }
-        else if (a == "--screenshot") { if (!value(o.screenshot)) return false; }
+        else if (a == "--replay") { if (!line.value(o.replay)) return false; }
+        else if (a == "--prefs") { if (!line.value(o.prefs)) return false; o.prefsGiven = true; }
+        else if (a == "--code-to-replay") { if (!line.value(o.codeToReplay)) return false; }
+        else if (a == "--replay-to-code") { if (!line.value(o.replayToCode)) return false; }
+        else if (a == "--data") { if (!line.value(o.data)) return false; }
+        else if (a == "--scene") { if (!line.value(o.scene)) return false; }
+        else if (a == "--screenshot") { if (!line.value(o.screenshot)) return false; }
         else if (a == "--at") {
             std::string v;
-            if (!value(v)) return false;
+            if (!line.value(v)) return false;
             char* end = nullptr;
             o.screenshotAt = std::strtod(v.c_str(), &end);
             if (!end || *end || !std::isfinite(o.screenshotAt) || o.screenshotAt < 0) {
@@ -52,7 +50,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             }
         } else if (a == "--size") {
             std::string v;
-            if (!value(v)) return false;
+            if (!line.value(v)) return false;
             // Between a phone's 320 px and a 4K screen on either side, so the frame stays drawable.
             int w = 0, h = 0;
             char x = 0, rest = 0;

@@ -41,6 +41,8 @@ void Cannon::aimAt(SceneObject& character) {
     transform().setRotation(aim::nlerp(transform().rotation(), target, rotationSpeed * gameTime().deltaTime()));
 }
 
+float Cannon::roundSeconds() const { return shootDeltaTime + kCharge + kRecover; }
+
 Sequence Cannon::firingCycle() {
     shootBool = false;
     co_await seconds(shootDeltaTime);

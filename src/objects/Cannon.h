@@ -32,6 +32,8 @@ public:
     /// Fires one bullet at the character; called only by the cannon's own firing cycle.
     void Shoot();
 
+    float roundSeconds() const override;
+
 protected:
     /// Trigger mode for the collider, and a turn towards the character.
     void aimAt(SceneObject& character) override;

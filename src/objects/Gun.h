@@ -34,6 +34,9 @@ public:
     /// The character object of every skin, by skin index.
     std::vector<Ref<SceneObject>> playerSkins;
 
+    /// Seconds from the start of one firing cycle to the start of the next.
+    virtual float roundSeconds() const = 0;
+
     void onStart() override;
     /// While the character is in play: nothing in the build stage; after its death the cycle stops
     /// for good; otherwise the gun's own step, then a new cycle when none runs.

@@ -31,6 +31,8 @@ void StaticLaserScript::aimAt(SceneObject&) {
     if (BoxCollider2D* col = laserCollider.get()) col->setTrigger(true);
 }
 
+float StaticLaserScript::roundSeconds() const { return shootDeltaTime + kCharge; }
+
 Sequence StaticLaserScript::firingCycle() {
     shootBool = false;
     co_await seconds(shootDeltaTime);

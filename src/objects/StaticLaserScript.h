@@ -24,6 +24,8 @@ public:
     /// Fires one shot at `shootTarget`; called only by the laser's own firing cycle.
     void Shoot();
 
+    float roundSeconds() const override;
+
 protected:
     /// Trigger mode for the collider; the laser never turns.
     void aimAt(SceneObject& character) override;

@@ -1,5 +1,6 @@
 #include "solver/Level.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "build/BuildStageScript.h"
@@ -9,6 +10,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Tilemap.h"
 #include "flow/Tutorial.h"
+#include "objects/Gun.h"
 
 namespace gr::solver {
 
@@ -47,6 +49,10 @@ bool inspectLoadedLevel(Engine& eng, Level& level, std::string& error) {
     }
     level.stock = {bs->slopesAmount, bs->jumpersAmount, bs->portalsAmount, bs->boostersAmount, bs->gravsAmount};
     level.tutorial = scene.findComponent<Tutorial>() != nullptr;
+    scene.forEachObject([&](SceneObject& o) {
+        for (const Gun* gun : o.getComponents<Gun>())
+            level.slowestGunRound = std::max(level.slowestGunRound, double(gun->roundSeconds()));
+    });
 
     Tilemap* tiles = map->getComponent<Tilemap>();
     Vec3 at = map->transform().position();
@@ -79,7 +85,13 @@ double playStartAt(const Build& build, const Level&) {
     return hundredths(startButtonHundredths(build) + kSwitch);
 }
 
-nlohmann::json candidateSteps(const Level& level, const Build& build, const Plan& plan) {
+double steeringAt(const Build& build, const Level& level, double after) {
+    return std::round((playStartAt(build, level) + after) * 1000.0) / 1000.0;
+}
+
+nlohmann::json placementReplay(const Level& level, const Build& build) {
+    nlohmann::json doc = {{"scene", level.scene}};
+    if (!level.prefs.empty()) doc["prefs"] = level.prefs;
     auto steps = nlohmann::json::array();
     if (level.tutorial) steps.push_back(call(kFirstAction / 2, "Tutorial.CloseTutorial"));
     int t = kFirstAction;
@@ -94,16 +106,14 @@ nlohmann::json candidateSteps(const Level& level, const Build& build, const Plan
     }
     const int start = startButtonHundredths(build);
     steps.push_back(call(start, "BuildStageScript.StartLevelButton"));
-    const double play = hundredths(start + kSwitch);
-    for (auto [after, axis] : plan.axisChanges())
-        steps.push_back({{"at", std::round((play + after) * 1000.0) / 1000.0}, {"axis", axis}});
-    return steps;
+    doc["steps"] = std::move(steps);
+    return doc;
 }
 
 nlohmann::json candidateReplay(const Level& level, const Build& build, const Plan& plan) {
-    nlohmann::json doc = {{"scene", level.scene}};
-    if (!level.prefs.empty()) doc["prefs"] = level.prefs;
-    doc["steps"] = candidateSteps(level, build, plan);
+    nlohmann::json doc = placementReplay(level, build);
+    for (auto [after, axis] : plan.axisChanges())
+        doc["steps"].push_back({{"at", steeringAt(build, level, after)}, {"axis", axis}});
     return doc;
 }
 

@@ -24,6 +24,9 @@ struct Level {
     bool tutorial = false;
     /// The map's tiles in world units; a runner far outside them has left the level.
     float left = 0, right = 0, bottom = 0, top = 0;
+    /// Seconds the slowest gun of the level takes for one round of firing (0 without guns): a runner
+    /// held up by a wall only a shot breaks may have to stand that long.
+    double slowestGunRound = 0;
     /// Cells whose centre lies on the build stage's screen: the ones a tap can reach.
     std::vector<Cell> onScreen;
     /// Found by trying each on-screen cell as a player's taps would: where a single object, the
@@ -35,12 +38,15 @@ struct Level {
 /// its first frame). False with `error` when the scene has no build stage.
 bool inspectLoadedLevel(Engine& engine, Level& level, std::string& error);
 
-/// The candidate's script as replay steps: close the tutorial, place the build, start, steer.
-/// Each placement takes a few frames; presses land on the cell's centre.
-nlohmann::json candidateSteps(const Level& level, const Build& build, const Plan& plan);
 /// Seconds from the start of the replay to the moment the runner appears (steering starts).
 double playStartAt(const Build& build, const Level& level);
-/// A whole replay document for the candidate, without expectations.
+/// The replay's time of a change of steering `after` seconds into play, as a replay step holds it.
+double steeringAt(const Build& build, const Level& level, double after);
+/// The replay of the taps only: close the tutorial, place the build, press start. Each placement
+/// takes a few frames; presses land on the cell's centre.
+nlohmann::json placementReplay(const Level& level, const Build& build);
+/// A whole replay document for the candidate (the taps, then the plan's steering), without
+/// expectations.
 nlohmann::json candidateReplay(const Level& level, const Build& build, const Plan& plan);
 
 }  // namespace gr::solver

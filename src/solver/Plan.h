@@ -32,6 +32,10 @@ struct Plan {
     std::string name() const;
     nlohmann::json toJson() const;
     bool operator==(const Plan&) const = default;
+    /// The family's order: by kind (hold right first), then by time.
+    bool operator<(const Plan& o) const {
+        return kind != o.kind ? kind < o.kind : at != o.at ? at < o.at : pause < o.pause;
+    }
 };
 
 /// The plan a replay steers by, its times counted from its first "axis" step; none when its

@@ -11,12 +11,14 @@ constexpr int kAllCoins = 3;
 
 double rounded(double v, double unit = 0.01) { return std::round(v / unit) * unit; }
 
-/// Smaller first, then more coins, then sooner at the flag.
+/// Smaller first, then more coins, then sooner at the flag, then by the builds' canonical keys, so
+/// that the same builds found in another order are listed the same way.
 bool betterWin(const BuildRecord& a, const BuildRecord& b) {
     if (a.build.size() != b.build.size()) return a.build.size() < b.build.size();
     if (a.build.cells() != b.build.cells()) return a.build.cells() < b.build.cells();
     if (a.win->coins != b.win->coins) return a.win->coins > b.win->coins;
-    return a.win->endAt < b.win->endAt;
+    if (a.win->frames != b.win->frames) return a.win->frames < b.win->frames;
+    return a.build.key() < b.build.key();
 }
 
 nlohmann::json winJson(const BuildRecord& b) {

@@ -1,8 +1,13 @@
 #include "solver/Run.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -70,36 +75,64 @@ bool RunResult::sameRun(const RunResult& o) const {
            std::fabs(progress - o.progress) < 1e-4f;
 }
 
-nlohmann::json RunResult::toJson() const {
-    auto cells = nlohmann::json::array();
-    for (Cell c : touched) cells.push_back({c.x, c.y});
-    nlohmann::json j = {{"outcome", outcomeName(outcome)}, {"coins", coins},   {"playTime", playTime},
-                        {"endAt", endAt},                  {"progress", progress}, {"frames", frames},
-                        {"touched", std::move(cells)}};
-    if (!message.empty()) j["message"] = message;
-    return j;
+namespace {
+/// The fixed part of a packed result; the touched cells and the message follow it.
+struct PackedResult {
+    uint64_t plan;
+    int32_t outcome, coins;
+    double playTime, endAt;
+    float progress;
+    int64_t frames;
+    uint32_t touched, message;
+};
+}  // namespace
+
+std::string packResult(size_t plan, const RunResult& r) {
+    PackedResult head{};
+    head.plan = plan;
+    head.outcome = static_cast<int32_t>(r.outcome);
+    head.coins = r.coins;
+    head.playTime = r.playTime;
+    head.endAt = r.endAt;
+    head.progress = r.progress;
+    head.frames = r.frames;
+    head.touched = static_cast<uint32_t>(r.touched.size());
+    head.message = static_cast<uint32_t>(r.message.size());
+    std::string out(reinterpret_cast<const char*>(&head), sizeof head);
+    out.append(reinterpret_cast<const char*>(r.touched.data()), r.touched.size() * sizeof(Cell));
+    out.append(r.message);
+    return out;
 }
 
-RunResult RunResult::fromJson(const nlohmann::json& j) {
+std::optional<std::pair<size_t, RunResult>> unpackResult(std::string_view bytes) {
+    PackedResult head;
+    if (bytes.size() < sizeof head) return std::nullopt;
+    std::memcpy(&head, bytes.data(), sizeof head);
+    if (head.outcome < 0 || head.outcome >= static_cast<int32_t>(std::size(kOutcomes)) ||
+        bytes.size() != sizeof head + size_t{head.touched} * sizeof(Cell) + head.message)
+        return std::nullopt;
     RunResult r;
-    const std::string o = j.value("outcome", "failed");
-    for (int k = 0; k < static_cast<int>(std::size(kOutcomes)); ++k)
-        if (o == kOutcomes[k]) r.outcome = static_cast<Outcome>(k);
-    r.coins = j.value("coins", 0);
-    r.playTime = j.value("playTime", 0.0);
-    r.endAt = j.value("endAt", 0.0);
-    r.progress = j.value("progress", 0.0f);
-    r.frames = j.value("frames", 0L);
-    r.message = j.value("message", "");
-    if (j.contains("touched"))
-        for (const auto& c : j["touched"]) r.touched.push_back({c[0].get<int>(), c[1].get<int>()});
-    return r;
+    r.outcome = static_cast<Outcome>(head.outcome);
+    r.coins = head.coins;
+    r.playTime = head.playTime;
+    r.endAt = head.endAt;
+    r.progress = head.progress;
+    r.frames = head.frames;
+    r.touched.resize(head.touched);
+    std::memcpy(r.touched.data(), bytes.data() + sizeof head, head.touched * sizeof(Cell));
+    r.message.assign(bytes.substr(sizeof head + head.touched * sizeof(Cell)));
+    return std::make_pair(static_cast<size_t>(head.plan), std::move(r));
+}
+
+double RunLimits::stuckAfterFor(const Level& level) const {
+    constexpr double kShotArrives = 1.0;
+    return level.slowestGunRound > 0 ? std::max(stuckAfter, level.slowestGunRound + kShotArrives) : stuckAfter;
 }
 
 bool tapsPlace(Engine& eng, const Level& level, const Build& build, bool entryOnly) {
-    nlohmann::json doc = candidateReplay(level, build, Plan{});
+    nlohmann::json doc = placementReplay(level, build);
     // Up to the start button, which stays unpressed (and before the exit's tap for `entryOnly`).
-    doc["steps"].erase(doc["steps"].end() - (entryOnly ? 3 : 2), doc["steps"].end());
+    doc["steps"].erase(doc["steps"].end() - (entryOnly ? 2 : 1), doc["steps"].end());
     Replay replay;
     std::string error;
     SceneObject* map = eng.scene().findWithTag("Map");
@@ -117,98 +150,219 @@ bool tapsPlace(Engine& eng, const Level& level, const Build& build, bool entryOn
     return placedObjects(*bs) == meant;
 }
 
-RunResult playCandidate(Engine& eng, const Level& level, const Build& build, const Plan& plan,
-                        const RunLimits& limits) {
-    RunResult r;
-    Replay replay;
-    std::string error;
-    nlohmann::json doc = candidateReplay(level, build, plan);
-    const double playStart = playStartAt(build, level);
-    // A last step that only keeps the run going until the time limit.
-    doc["steps"].push_back({{"at", playStart + limits.maxPlay + 1.0}, {"expect", nlohmann::json::object()}});
-    if (!parseReplay(doc, replay, error)) {
-        r.message = error;
-        return r;
-    }
-    SceneObject* map = eng.scene().findWithTag("Map");
-    BuildStageScript* bs = map ? map->getComponent<BuildStageScript>() : nullptr;
-    ReplayRun run(eng, replay);
-    if (!bs || !run.beginOnLoadedScene()) {
-        r.message = bs ? run.outcome().message : "no build stage";
-        return r;
-    }
+namespace {
+/// One plan's steering as the frames on which it changes, the way a replay's "axis" steps land: a
+/// step is taken before the first frame whose time is not earlier than the step's.
+struct Steering {
+    std::vector<std::pair<long, float>> changes;
+    size_t next = 0;               ///< the first change not yet due
+    std::optional<float> axis;     ///< what it holds now; nothing before play
+    double steadyFrom = 0;         ///< replay seconds of its last change
+};
 
-    const double lastSteer = plan.lastChange();
-    size_t seenEvents = eng.trace().events().size();
+long frameOfStep(double at) {
+    long f = std::max(0L, static_cast<long>(std::floor(at / kFrame)) - 1);
+    while (!(at <= static_cast<double>(f) * kFrame + 1e-9)) ++f;
+    return f;
+}
+
+/// What a run has seen so far, shared by every plan that has steered alike up to now.
+struct Watch {
     std::set<Cell> touched;
+    std::optional<Cell> lastCell;
     bool checked = false, appeared = false;
     float startX = 0, anchorX = 0, anchorY = 0;
     double anchorTime = 0;
+    float progress = 0;
     int coins = 0;
-    auto finishRun = [&](Outcome o, double t) {
+    size_t seenEvents = 0;
+};
+}  // namespace
+
+void playPlans(Engine& eng, const Level& level, const Build& build, const std::vector<Plan>& plans,
+               const RunLimits& limits, const PlanDone& done) {
+    std::vector<size_t> active(plans.size());
+    for (size_t k = 0; k < plans.size(); ++k) active[k] = k;
+    auto failAll = [&](const std::string& why) {
+        RunResult r;
+        r.message = why;
+        for (size_t p : active) done(p, r);
+    };
+    Replay replay;
+    std::string error;
+    nlohmann::json doc = placementReplay(level, build);
+    const double playStart = playStartAt(build, level);
+    // A last step that only keeps the run going until the time limit.
+    doc["steps"].push_back({{"at", playStart + limits.maxPlay + 1.0}, {"expect", nlohmann::json::object()}});
+    if (!parseReplay(doc, replay, error)) return failAll(error);
+    SceneObject* map = eng.scene().findWithTag("Map");
+    BuildStageScript* bs = map ? map->getComponent<BuildStageScript>() : nullptr;
+    ReplayRun run(eng, replay);
+    if (!bs || !run.beginOnLoadedScene()) return failAll(bs ? run.outcome().message : "no build stage");
+
+    std::vector<Steering> steering(plans.size());
+    std::set<long> changeFrames;
+    for (size_t k = 0; k < plans.size(); ++k) {
+        for (auto [after, axis] : plans[k].axisChanges()) {
+            const long f = frameOfStep(steeringAt(build, level, after));
+            steering[k].changes.emplace_back(f, axis);
+            changeFrames.insert(f);
+        }
+        steering[k].steadyFrom = playStart + plans[k].lastChange();
+    }
+    const double stuckAfter = limits.stuckAfterFor(level);
+    bool copy = false;  // this process is a forked copy playing some of the plans
+    std::optional<float> holding;
+    Watch w;
+    w.seenEvents = eng.trace().events().size();
+
+    auto result = [&](Outcome o, double t) {
+        RunResult r;
         r.outcome = o;
         r.endAt = t;
         r.playTime = std::max(0.0, t - playStart);
         r.frames = run.frame();
-        r.touched.assign(touched.begin(), touched.end());
-        if (r.outcome != Outcome::Finish) r.coins = coins;
+        r.touched.assign(w.touched.begin(), w.touched.end());
+        r.progress = w.progress;
+        r.coins = w.coins;
         return r;
     };
+    auto endAll = [&](const RunResult& r) {
+        for (size_t p : active) done(p, r);
+        active.clear();
+    };
 
-    while (run.advance()) {
+    while (!active.empty()) {
+        const long f = run.frame();
+        if (changeFrames.count(f)) {
+            // The plans whose steering parts here: one group goes on in this process, each other
+            // group in a copy of it, played to its end before the next.
+            std::vector<std::pair<std::optional<float>, std::vector<size_t>>> groups;
+            for (size_t p : active) {
+                Steering& s = steering[p];
+                while (s.next < s.changes.size() && s.changes[s.next].first <= f) s.axis = s.changes[s.next++].second;
+                auto g = std::find_if(groups.begin(), groups.end(), [&](auto& gr) { return gr.first == s.axis; });
+                if (g == groups.end()) groups.push_back({s.axis, {p}});
+                else g->second.push_back(p);
+            }
+            auto stay = std::find_if(groups.begin(), groups.end(), [&](auto& gr) { return gr.first == holding; });
+            if (stay == groups.end()) stay = groups.begin();
+            std::vector<size_t> mine = stay->second;
+            for (auto g = groups.begin(); g != groups.end(); ++g) {
+                if (g == stay) continue;
+                const pid_t pid = ::fork();
+                if (pid == 0) {
+                    copy = true;
+                    mine = g->second;
+                    break;
+                }
+                active = g->second;
+                if (pid < 0) {
+                    failAll("fork: " + std::string(std::strerror(errno)));
+                    continue;
+                }
+                int status = 0;
+                while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+                }
+                if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                    failAll(WIFSIGNALED(status) ? std::string("the run crashed (") + strsignal(WTERMSIG(status)) + ")"
+                                                : "the run's copy ended with status " + std::to_string(WEXITSTATUS(status)));
+            }
+            active = std::move(mine);
+        }
+        if (const std::optional<float>& want = steering[active.front()].axis; want && want != holding) {
+            eng.input().setAxisSource("Horizontal", "replay", *want);
+            holding = want;
+        }
+
+        if (!run.advance()) {
+            RunResult r = result(Outcome::Failed, run.frame() * kFrame);
+            r.message = run.outcome().message.empty() ? "the replay ended early" : run.outcome().message;
+            endAll(r);
+            break;
+        }
         const double t = run.frame() * kFrame;
         const auto& events = eng.trace().events();
-        for (; seenEvents < events.size(); ++seenEvents) {
-            const TraceEvent& e = events[seenEvents];
-            if (e.name == "coin") ++coins;
+        std::optional<RunResult> over;
+        for (; w.seenEvents < events.size() && !over; ++w.seenEvents) {
+            const TraceEvent& e = events[w.seenEvents];
+            if (e.name == "coin") ++w.coins;
             if (e.name == "finish") {
-                r.coins = coinsOf(e.detail, coins);
-                return finishRun(Outcome::Finish, t);
+                over = result(Outcome::Finish, t);
+                over->coins = coinsOf(e.detail, w.coins);
             }
-            if (e.name == "death") return finishRun(Outcome::Death, t);
+            if (e.name == "death") over = result(Outcome::Death, t);
+        }
+        if (over) {
+            endAll(*over);
+            break;
         }
         if (t + 1e-9 < playStart) continue;
-        if (!checked) {
-            checked = true;
+        if (!w.checked) {
+            w.checked = true;
             if (placedObjects(*bs) != meantObjects(build)) {
+                RunResult r = result(Outcome::Misplaced, t);
                 r.message = "the taps did not place this build";
-                return finishRun(Outcome::Misplaced, t);
+                endAll(r);
+                break;
             }
         }
         SceneObject* runner = bs->character.get();
         if (!runner || !runner->activeInHierarchy()) {
-            if (appeared) return finishRun(Outcome::Death, t);  // gone without a death: treat as lost
+            if (w.appeared) {  // gone without a death: treat as lost
+                endAll(result(Outcome::Death, t));
+                break;
+            }
             if (t > playStart + 1.0) {
+                RunResult r = result(Outcome::Failed, t);
                 r.message = "the runner never appeared";
-                return finishRun(Outcome::Failed, t);
+                endAll(r);
+                break;
             }
             continue;
         }
         const Vec3 p = runner->transform().position();
-        if (!appeared) {
-            appeared = true;
-            startX = anchorX = p.x;
-            anchorY = p.y;
-            anchorTime = t;
+        if (!w.appeared) {
+            w.appeared = true;
+            w.startX = w.anchorX = p.x;
+            w.anchorY = p.y;
+            w.anchorTime = t;
         }
-        const Cell here = Cell::at(p.x, p.y);
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx) touched.insert({here.x + dx, here.y + dy});
-        r.progress = std::max(r.progress, p.x - startX);
-        if (std::fabs(p.x - anchorX) > kStill || std::fabs(p.y - anchorY) > kStill) {
-            anchorX = p.x;
-            anchorY = p.y;
-            anchorTime = t;
+        if (const Cell here = Cell::at(p.x, p.y); here != w.lastCell) {
+            w.lastCell = here;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) w.touched.insert({here.x + dx, here.y + dy});
+        }
+        w.progress = std::max(w.progress, p.x - w.startX);
+        if (std::fabs(p.x - w.anchorX) > kStill || std::fabs(p.y - w.anchorY) > kStill) {
+            w.anchorX = p.x;
+            w.anchorY = p.y;
+            w.anchorTime = t;
         }
         if (p.x < level.left - kOutside || p.x > level.right + kOutside || p.y < level.bottom - kOutside ||
-            p.y > level.top + kOutside)
-            return finishRun(Outcome::OutOfLevel, t);
-        const double steadySince = std::max(anchorTime, playStart + lastSteer);
-        if (t - steadySince > limits.stuckAfter) return finishRun(Outcome::Stuck, t);
-        if (t - playStart > limits.maxPlay) return finishRun(Outcome::TimeUp, t);
+            p.y > level.top + kOutside) {
+            endAll(result(Outcome::OutOfLevel, t));
+            break;
+        }
+        // Stuck: standing still since the later of its last move and its plan's last change.
+        std::erase_if(active, [&](size_t k) {
+            if (t - std::max(w.anchorTime, steering[k].steadyFrom) <= stuckAfter) return false;
+            done(k, result(Outcome::Stuck, t));
+            return true;
+        });
+        if (!active.empty() && t - playStart > limits.maxPlay) {
+            endAll(result(Outcome::TimeUp, t));
+            break;
+        }
     }
-    r.message = run.outcome().message.empty() ? "the replay ended early" : run.outcome().message;
-    return finishRun(Outcome::Failed, run.frame() * kFrame);
+    if (copy) ::_exit(0);
+}
+
+RunResult playCandidate(Engine& eng, const Level& level, const Build& build, const Plan& plan,
+                        const RunLimits& limits) {
+    RunResult out;
+    playPlans(eng, level, build, {plan}, limits, [&](size_t, const RunResult& r) { out = r; });
+    return out;
 }
 
 }  // namespace gr::solver

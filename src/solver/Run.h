@@ -1,10 +1,11 @@
 #pragma once
-// One candidate played in the headless engine, watched frame by frame and ended as soon as its
+// Candidates played in the headless engine, watched frame by frame and ended as soon as their
 // outcome is known.
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "solver/Build.h"
 #include "solver/Level.h"
@@ -29,7 +30,11 @@ const char* outcomeName(Outcome o);
 
 struct RunLimits {
     double maxPlay = 60.0;    ///< seconds of play before a run is called off
-    double stuckAfter = 2.5;  ///< seconds without moving (after the last steering change)
+    /// Seconds without moving (after the last steering change) before a run is called stuck; in a
+    /// level with guns, at least one round of the slowest gun and a second for its shot to arrive,
+    /// since a runner may be waiting at a wall that only a shot breaks.
+    double stuckAfter = 2.5;
+    double stuckAfterFor(const Level& level) const;
 };
 
 struct RunResult {
@@ -46,17 +51,30 @@ struct RunResult {
     bool won() const { return outcome == Outcome::Finish; }
     /// The same run: an object added to a build that gives the same run changed nothing.
     bool sameRun(const RunResult& o) const;
-    nlohmann::json toJson() const;
-    static RunResult fromJson(const nlohmann::json& j);
 };
+
+/// A plan's result as a worker sends it to the search, and back.
+std::string packResult(size_t plan, const RunResult& r);
+std::optional<std::pair<size_t, RunResult>> unpackResult(std::string_view bytes);
 
 /// Plays only the taps that place `build` on the level loaded in `engine` and tells whether they
 /// placed it as meant (each object on its cell). For finding where taps are accepted. With
 /// `entryOnly` the build is one portal pair and only its first portal is tapped.
 bool tapsPlace(Engine& engine, const Level& level, const Build& build, bool entryOnly = false);
 
-/// Plays `build` with `plan` on the level loaded in `engine` (prefs written, no frame run yet).
-/// Leaves the engine mid-run: meant for a process that ends afterwards.
+/// Called with the index of a plan and its result, as each plan's run ends.
+using PlanDone = std::function<void(size_t plan, const RunResult& r)>;
+
+/// Plays `build` with every plan of `plans` on the level loaded in `engine` (prefs written, no
+/// frame run yet). The taps, the start and every frame the plans steer alike are played once: where
+/// their steering parts, a forked copy plays the plans that turn away, one copy at a time, while
+/// this one waits, then goes on with the rest. A copy is a run's exact state at that frame, so each
+/// plan gets the run its own replay would give. Leaves the engine mid-run: meant for a process that
+/// ends afterwards.
+void playPlans(Engine& engine, const Level& level, const Build& build, const std::vector<Plan>& plans,
+               const RunLimits& limits, const PlanDone& done);
+
+/// One plan (no copy forked).
 RunResult playCandidate(Engine& engine, const Level& level, const Build& build, const Plan& plan,
                         const RunLimits& limits);
 

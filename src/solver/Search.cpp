@@ -1,7 +1,10 @@
 #include "solver/Search.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 #include "platform/core/Engine.h"
 
@@ -15,10 +18,52 @@ constexpr double kOtherPlans = 2000;
 constexpr size_t kProblemsKept = 5;
 
 using Clock = std::chrono::steady_clock;
+
+// A task for a worker: what to play, as bytes (placements and plans are plain values).
+constexpr char kProbe = 'p', kProbeEntry = 'e', kPlay = 'r';
+
+template <class T>
+void put(std::string& out, const std::vector<T>& items) {
+    const uint32_t n = static_cast<uint32_t>(items.size());
+    out.append(reinterpret_cast<const char*>(&n), sizeof n);
+    out.append(reinterpret_cast<const char*>(items.data()), n * sizeof(T));
+}
+
+template <class T>
+std::vector<T> take(std::string_view& in) {
+    uint32_t n = 0;
+    std::memcpy(&n, in.data(), sizeof n);
+    std::vector<T> items(n);
+    std::memcpy(items.data(), in.data() + sizeof n, n * sizeof(T));
+    in.remove_prefix(sizeof n + n * sizeof(T));
+    return items;
+}
+
+std::string task(char kind, const Build& build, const std::vector<Plan>& plans = {}) {
+    std::string out(1, kind);
+    put(out, build.placements());
+    put(out, plans);
+    return out;
+}
 }  // namespace
 
 Search::Search(Engine& engine, Level& level, SearchOptions options)
-    : eng_(engine), level_(level), opt_(std::move(options)), pool_(opt_.jobs, opt_.limits.maxPlay + 60.0) {}
+    : eng_(engine),
+      level_(level),
+      opt_(std::move(options)),
+      pool_(opt_.jobs, opt_.limits.maxPlay + 60.0, [this](const std::string& t, const WorkerPool::Send& send) { play(t, send); }) {}
+
+void Search::play(const std::string& t, const WorkerPool::Send& send) {
+    std::string_view in(t);
+    const char kind = in.front();
+    in.remove_prefix(1);
+    const Build build(take<Placement>(in));
+    const std::vector<Plan> plans = take<Plan>(in);
+    if (kind == kPlay)
+        playPlans(eng_, level_, build, plans, opt_.limits, [&](size_t k, const RunResult& r) { send(packResult(k, r)); });
+    else
+        send(tapsPlace(eng_, level_, build, kind == kProbeEntry) ? "1" : "0");
+}
 
 bool Search::findCells(std::string& error) {
     // Each cell is tried in its own copy of the loaded level, as the first object of a build.
@@ -28,8 +73,8 @@ bool Search::findCells(std::string& error) {
         for (size_t k = 0; k < cells.size(); ++k) {
             std::optional<Build> b = makeBuild(cells[k]);
             if (!b) continue;
-            pool_.submit([this, b = *b, entryOnly] { return std::string(tapsPlace(eng_, level_, b, entryOnly) ? "1" : "0"); },
-                         [&accepted, k](bool ok, const std::string& a) { accepted[k] = ok && a == "1"; });
+            pool_.submit(task(entryOnly ? kProbeEntry : kProbe, *b), [&accepted, k](std::string_view a) { accepted[k] = a == "1"; },
+                         nullptr);
         }
         pool_.drain();
         std::vector<Cell> out;
@@ -69,7 +114,7 @@ bool Search::findCells(std::string& error) {
 
 void Search::push(Task t) {
     t.seq = seq_++;
-    if (t.node >= 0) ++builds_[t.node].plansQueued;
+    if (t.node >= 0) builds_[t.node].plansQueued += static_cast<int>(t.plans.size());
     tasks_.push(std::move(t));
 }
 
@@ -78,8 +123,12 @@ double Search::score(const RunResult& r) const {
 }
 
 void Search::queueOtherPlans(int node, double priority) {
-    const RunResult& right = *builds_[node].right;
-    for (const Plan& p : otherPlans(right.playTime, opt_.planStep)) push({priority, 0, node, -1, {}, p});
+    const BuildRecord& b = builds_[node];
+    std::vector<Plan> plans = otherPlans(b.right->playTime, opt_.planStep);
+    if (b.designed && opt_.designedPlan && opt_.designedPlan->kind != Plan::Kind::Right &&
+        std::find(plans.begin(), plans.end(), *opt_.designedPlan) == plans.end())
+        plans.push_back(*opt_.designedPlan);
+    push({priority, 0, node, -1, {}, std::move(plans)});
 }
 
 void Search::grow(int node) {
@@ -92,12 +141,12 @@ void Search::grow(int node) {
             for (Cell in : level_.entryCells) {
                 if (!b.near.count(in) || b.build.occupies(in)) continue;
                 for (Cell out : level_.exitCells)
-                    if (out != in && !b.build.occupies(out)) push({priority, 0, -1, node, {kind, in, out}, {}});
+                    if (out != in && !b.build.occupies(out)) push({priority, 0, -1, node, {kind, in, out}, {Plan{}}});
             }
             continue;
         }
         for (Cell c : level_.singleCells)
-            if (b.near.count(c) && !b.build.occupies(c)) push({priority, 0, -1, node, {kind, c, {}}, {}});
+            if (b.near.count(c) && !b.build.occupies(c)) push({priority, 0, -1, node, {kind, c, {}}, {Plan{}}});
     }
 }
 
@@ -116,11 +165,11 @@ void Search::record(int node, const Plan& plan, const RunResult& r) {
             if (static_cast<int>(b.build.size()) < total) grow(node);
             if (first) queueOtherPlans(node, kFirst);
             else if (!(r.won() && r.coins >= 3)) queueOtherPlans(node, score(r) - kOtherPlans);
-            if (b.designed && opt_.designedPlan && opt_.designedPlan->kind != Plan::Kind::Right)
-                push({kFirst, 0, node, -1, {}, *opt_.designedPlan});
         }
     }
-    if (r.won() && (!b.win || r.coins > b.win->coins)) {
+    // The best win: most coins, then the plan first in the family's order (hold right first), so
+    // the plan reported does not depend on which run came back first.
+    if (r.won() && (!b.win || r.coins > b.win->coins || (r.coins == b.win->coins && plan < *b.winPlan))) {
         b.win = r;
         b.winPlan = plan;
     }
@@ -153,25 +202,35 @@ bool Search::launchNext() {
             byKey_[key] = node;
             builds_[node].plansQueued = 1;
         }
-        const Build build = builds_[node].build;
-        const Plan plan = t.plan;
-        ++runs_;
-        pool_.submit([this, build, plan] { return playCandidate(eng_, level_, build, plan, opt_.limits).toJson().dump(); },
-                     [this, node, plan](bool ok, const std::string& answer) {
-                         RunResult r;
-                         if (ok) {
-                             auto j = nlohmann::json::parse(answer, nullptr, false);
-                             if (j.is_discarded()) ok = false;
-                             else r = RunResult::fromJson(j);
-                         }
-                         if (!ok) r.message = answer.empty() ? "no answer" : answer;
-                         if (!ok || r.outcome == Outcome::Failed || r.outcome == Outcome::Misplaced) {
-                             ++failures_;
-                             if (problems_.size() < kProblemsKept)
-                                 problems_.push_back(builds_[node].build.key() + " " + plan.name() + ": " + r.message);
-                         }
-                         record(node, plan, r);
-                     });
+        // Which plans of the task have come back, so each counts once: a copy that crashed is
+        // reported for all of its plans, some of which may have come back before.
+        auto reported = std::make_shared<std::vector<char>>(t.plans.size(), 0);
+        auto plans = std::make_shared<std::vector<Plan>>(std::move(t.plans));
+        auto take = [this, node, plans, reported](size_t k, RunResult r) {
+            if (k >= plans->size() || (*reported)[k]) return;
+            (*reported)[k] = 1;
+            ++runs_;
+            const Plan& plan = (*plans)[k];
+            if (r.outcome == Outcome::Failed || r.outcome == Outcome::Misplaced) {
+                ++failures_;
+                if (problems_.size() < kProblemsKept)
+                    problems_.push_back(builds_[node].build.key() + " " + plan.name() + ": " + r.message);
+            }
+            record(node, plan, r);
+        };
+        pool_.submit(
+            task(kPlay, builds_[node].build, *plans),
+            [take](std::string_view m) {
+                if (auto got = unpackResult(m)) take(got->first, std::move(got->second));
+            },
+            [take, plans, reported](bool ok, const std::string& why) {
+                for (size_t k = 0; k < plans->size(); ++k)
+                    if (!(*reported)[k]) {
+                        RunResult r;
+                        r.message = ok ? "the run sent no result" : why;
+                        take(k, r);
+                    }
+            });
         return true;
     }
     return false;
@@ -183,14 +242,14 @@ void Search::run() {
     BuildRecord empty;
     builds_.push_back(empty);
     byKey_[Build().key()] = 0;
-    push({kFirst + 1, 0, 0, -1, {}, Plan{}});
+    push({kFirst + 1, 0, 0, -1, {}, {Plan{}}});
     if (opt_.designed && !opt_.designed->empty()) {
         BuildRecord d;
         d.build = *opt_.designed;
         d.designed = true;
         builds_.push_back(d);
         byKey_[d.build.key()] = 1;
-        push({kFirst + 1, 0, 1, -1, {}, Plan{}});
+        push({kFirst + 1, 0, 1, -1, {}, {Plan{}}});
     }
     for (;;) {
         if (Clock::now() >= deadline) {
@@ -208,7 +267,8 @@ void Search::run() {
         }
         pool_.collect(0.05);
     }
-    pool_.drain();
+    // What the running tasks have sent so far counts; the rest of their plans are not played.
+    pool_.cancel();
     exhaustive_ = stoppedBy_ == "space";
     seconds_ = std::chrono::duration<double>(Clock::now() - start).count();
 }

@@ -18,7 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "solver/Build.h"
-#include "solver/ForkPool.h"
+#include "solver/WorkerPool.h"
 #include "solver/Level.h"
 #include "solver/Plan.h"
 #include "solver/Run.h"
@@ -87,7 +87,7 @@ private:
         int node = -1;              ///< an existing build, or
         int parent = -1;            ///< a new one: `parent` with `placement`
         Placement placement;
-        Plan plan;
+        std::vector<Plan> plans;    ///< played from one copy of the build, forked where they part
         bool operator<(const Task& o) const {
             return priority != o.priority ? priority < o.priority : seq > o.seq;
         }
@@ -95,6 +95,8 @@ private:
     void push(Task t);
     /// Starts the next task worth running; false when there is none.
     bool launchNext();
+    /// Plays a task in a worker's copy of the loaded level (see WorkerPool).
+    void play(const std::string& task, const WorkerPool::Send& send);
     void record(int node, const Plan& plan, const RunResult& r);
     void grow(int node);
     void queueOtherPlans(int node, double priority);
@@ -104,7 +106,7 @@ private:
     Engine& eng_;
     Level& level_;
     SearchOptions opt_;
-    ForkPool pool_;
+    WorkerPool pool_;
     std::vector<BuildRecord> builds_;
     std::map<std::string, int> byKey_;
     std::priority_queue<Task> tasks_;
