@@ -1,6 +1,6 @@
 #pragma once
-// The player's comfort choices from the second settings page (hand, motion, vibration, hazard
-// outlines): one switch each, kept in the store and read by the level's behaviours when they
+// The player's comfort choices from the second settings page (hand, motion, vibration): one
+// switch each, kept in the store and read by the level's behaviours when they
 // need them, so a change shows in the next level without any hand-off between scenes.
 #include <string>
 #include <string_view>
@@ -9,7 +9,7 @@
 
 namespace gr {
 
-enum class Comfort { LeftHanded, CalmMotion, Haptics, HazardOutline };
+enum class Comfort { LeftHanded, CalmMotion, Haptics };
 
 /// Whether the choice is on now (reads the store; game thread).
 bool comfortOn(Comfort c);
@@ -21,7 +21,7 @@ enum class Feel { Death, Coin, Placed };
 /// A short vibration pulse for `moment`, unless the player switched vibration off.
 void feel(Feel moment);
 
-/// The choice's name in scene data ("LeftHanded", "CalmMotion", "Haptics", "HazardOutline").
+/// The choice's name in scene data ("LeftHanded", "CalmMotion", "Haptics").
 std::string_view comfortName(Comfort c);
 
 /// Scene data names a choice by its name; any other string fails the load, naming the choices.

@@ -34,8 +34,6 @@ inline constexpr char kLeftHanded[] = "LeftHanded";
 inline constexpr char kCalmMotion[] = "CalmMotion";
 /// int: 1 turns the short vibration pulses off (absent means they are on).
 inline constexpr char kHapticsOff[] = "HapticsOff";
-/// int: 1 draws a high-contrast outline around hazards (absent means none).
-inline constexpr char kHazardOutline[] = "HazardOutline";
 
 // ---- the saved build of the level being retried ------------------------------------------------
 
