@@ -18,14 +18,24 @@ inline std::string text(const uint8_t* data, size_t size) {
     return std::string(reinterpret_cast<const char*>(data), size);
 }
 
-/// A folder of this process's own under the temporary folder, made on first use.
+inline void removeScratch();
+
+/// A folder of this process's own under the temporary folder, made on first use and removed when
+/// the run ends normally (a crash leaves it behind).
 inline const std::filesystem::path& scratch() {
     static const std::filesystem::path dir = [] {
         std::string tmpl = (std::filesystem::temp_directory_path() / "gridrun-fuzz-XXXXXX").string();
         if (!::mkdtemp(tmpl.data())) std::abort();
         return std::filesystem::path(tmpl);
     }();
+    // Registered once `dir` is made, so it runs before `dir` itself is destroyed at exit.
+    [[maybe_unused]] static const bool removedAtExit = std::atexit(removeScratch) == 0;
     return dir;
+}
+
+inline void removeScratch() {
+    std::error_code ec;
+    std::filesystem::remove_all(scratch(), ec);
 }
 
 inline void writeFile(const std::filesystem::path& p, const std::string& bytes) {

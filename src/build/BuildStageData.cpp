@@ -1,79 +1,80 @@
-// The scene-data face of the build stage controller: its registered fields and operations, and the
-// check that a level gave it everything it needs.
+// The scene-data face of the build stage controller: its registered fields with their rules, and
+// its operations. A level that lacks what the build stage needs fails to load, naming the field.
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "build/BuildStageScript.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/LowPassFilter.h"
 #include "platform/data/GameApi.h"
+#include "platform/data/Registry.h"
 #include "platform/data/TypeBuilder.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "progress/Skins.h"
 
 namespace gr {
+
+namespace {
+/// The most of one kind a level may hand out.
+constexpr int kMaxStock = 9;
+/// Templates in BuildObjects: slope, jumper, first portal, second portal, booster, gravity platform.
+constexpr size_t kBuildKinds = 6;
+}  // namespace
 
 GR_REGISTER(BuildStageScript) {
     using B = BuildStageScript;
     // Stock.
-    t.field("slopesAmount", &B::slopesAmount);
-    t.field("jumpersAmount", &B::jumpersAmount);
-    t.field("portalsAmount", &B::portalsAmount);
-    t.field("boostersAmount", &B::boostersAmount);
-    t.field("gravsAmount", &B::gravsAmount);
-    t.field("startSlopesAm", &B::startSlopes);
-    t.field("startJumpersAm", &B::startJumpers);
-    t.field("startPortalsAm", &B::startPortals);
-    t.field("startBoostersAm", &B::startBoosters);
-    t.field("startGravsAm", &B::startGravs);
-    t.field("portalsZeroOnStart", &B::portalsZeroOnStart);
+    t.field("slopesAmount", &B::slopesAmount).range(0, kMaxStock);
+    t.field("jumpersAmount", &B::jumpersAmount).range(0, kMaxStock);
+    t.field("portalsAmount", &B::portalsAmount).range(0, 1);  // at most one pair
+    t.field("boostersAmount", &B::boostersAmount).range(0, kMaxStock);
+    t.field("gravsAmount", &B::gravsAmount).range(0, kMaxStock);
     // Interface objects.
-    t.field("SlopesTextAm", &B::slopesText);
-    t.field("JumpersTextAm", &B::jumpersText);
-    t.field("PortalsTextAm", &B::portalsText);
-    t.field("BoostersTextAm", &B::boostersText);
-    t.field("GravsTextAm", &B::gravsText);
-    t.field("SlopBut", &B::slopeButton);
-    t.field("JumperBut", &B::jumperButton);
-    t.field("PortalBut", &B::portalButton);
-    t.field("BoosterBut", &B::boosterButton);
-    t.field("GravBut", &B::gravButton);
-    t.field("eraserBut", &B::eraserButton);
+    t.field("SlopesTextAm", &B::slopesText).required();
+    t.field("JumpersTextAm", &B::jumpersText).required();
+    t.field("PortalsTextAm", &B::portalsText).required();
+    t.field("BoostersTextAm", &B::boostersText).required();
+    t.field("GravsTextAm", &B::gravsText).required();
+    t.field("SlopBut", &B::slopeButton).required();
+    t.field("JumperBut", &B::jumperButton).required();
+    t.field("PortalBut", &B::portalButton).required();
+    t.field("BoosterBut", &B::boosterButton).required();
+    t.field("GravBut", &B::gravButton).required();
+    t.field("eraserBut", &B::eraserButton).required();
     t.field("noMoreObjectsColor", &B::noMoreObjectsColor);
-    t.field("slopeImage", &B::slopeImage);
-    t.field("jumperImage", &B::jumperImage);
-    t.field("portalImage", &B::portalImage);
-    t.field("boosterImage", &B::boosterImage);
-    t.field("gravImage", &B::gravImage);
-    t.field("inventoryObj", &B::inventory);
-    t.field("invButtonObject", &B::inventoryButton);
-    t.field("invButtonReal", &B::inventoryButtonWidget);
-    t.field("startButton", &B::startButton);
-    t.field("BuildStage", &B::buildInterface);
-    t.field("RotateButtons", &B::playControls);
-    t.field("pauseButton", &B::pauseButton);
-    t.field("buildStageText", &B::buildStageText);
-    t.field("playStageText", &B::playStageText);
-    t.field("boxColInv", &B::inventoryCollider);
-    t.field("collidersToRemove", &B::collidersToRemove);
-    t.field("noBuildColliders", &B::noBuildColliders);
-    t.field("tilemapCol", &B::tilemapCol);
-    t.field("portalNotAllowedZones", &B::portalNotAllowedZones);
-    t.field("portalGrid", &B::portalGrid);
-    t.field("gridBuild", &B::gridBuild);
+    t.field("slopeImage", &B::slopeImage).required();
+    t.field("jumperImage", &B::jumperImage).required();
+    t.field("portalImage", &B::portalImage).required();
+    t.field("boosterImage", &B::boosterImage).required();
+    t.field("gravImage", &B::gravImage).required();
+    t.field("inventoryObj", &B::inventory).required();
+    t.field("invButtonObject", &B::inventoryButton).required();
+    t.field("invButtonReal", &B::inventoryButtonWidget).required();
+    t.field("startButton", &B::startButton).required();
+    t.field("BuildStage", &B::buildInterface).required();
+    t.field("RotateButtons", &B::playControls).required();
+    t.field("pauseButton", &B::pauseButton).required();
+    t.field("buildStageText", &B::buildStageText).required();
+    t.field("playStageText", &B::playStageText).required();
+    t.field("boxColInv", &B::inventoryCollider).required();
+    t.field("collidersToRemove", &B::collidersToRemove).required();
+    t.field("noBuildColliders", &B::noBuildColliders).required();
+    t.field("tilemapCol", &B::tilemapCol).required();
+    t.field("portalNotAllowedZones", &B::portalNotAllowedZones).required();
+    t.field("portalGrid", &B::portalGrid).required();
+    t.field("gridBuild", &B::gridBuild).required();
     t.field("saw", &B::saw);
-    t.field("playerSkins", &B::playerSkins);
-    t.field("clickSound", &B::clickSound);
-    t.field("errorSound", &B::errorSound);
+    t.field("playerSkins", &B::playerSkins).count(kSkinCount).required();
+    t.field("clickSound", &B::clickSound).required();
+    t.field("errorSound", &B::errorSound).required();
     t.field("removeSound", &B::removeSound);
     t.field("removePressSeconds", &B::removePressSeconds);
     // Placing.
-    t.field("BuildObjects", &B::buildTemplates);
-    t.field("buildObjectsParent", &B::buildObjectsParent);
-    t.field("buildObjectsParentObject", &B::buildObjectsParentObject);
-    t.field("portalsParent", &B::portalsParent);
+    t.field("BuildObjects", &B::buildTemplates).count(kBuildKinds).required();
+    t.field("buildObjectsParent", &B::buildObjectsParent).required();
+    t.field("buildObjectsParentObject", &B::buildObjectsParentObject).required();
+    t.field("portalsParent", &B::portalsParent).required();
     // Button operations, and the save the level manager calls.
     t.op("OpenInventory", &B::openInventory);
     t.op("closeInv", &B::closeInventory);
@@ -92,40 +93,9 @@ GR_REGISTER(BuildStageScript) {
     t.op("PasteBuildCode", &B::pasteBuildCode);
 }
 
-void BuildStageScript::reportMissingData() const {
-    std::vector<std::pair<const char*, bool>> required = {
-        {"SlopesTextAm", bool(slopesText)},   {"JumpersTextAm", bool(jumpersText)},
-        {"PortalsTextAm", bool(portalsText)}, {"BoostersTextAm", bool(boostersText)},
-        {"GravsTextAm", bool(gravsText)},     {"SlopBut", bool(slopeButton)},
-        {"JumperBut", bool(jumperButton)},         {"PortalBut", bool(portalButton)},
-        {"BoosterBut", bool(boosterButton)},       {"GravBut", bool(gravButton)},
-        {"eraserBut", bool(eraserButton)},         {"slopeImage", bool(slopeImage)},
-        {"jumperImage", bool(jumperImage)},     {"portalImage", bool(portalImage)},
-        {"boosterImage", bool(boosterImage)},   {"gravImage", bool(gravImage)},
-        {"inventoryObj", bool(inventory)},   {"invButtonObject", bool(inventoryButton)},
-        {"invButtonReal", bool(inventoryButtonWidget)}, {"startButton", bool(startButton)},
-        {"BuildStage", bool(buildInterface)},       {"RotateButtons", bool(playControls)},
-        {"pauseButton", bool(pauseButton)},     {"buildStageText", bool(buildStageText)},
-        {"playStageText", bool(playStageText)}, {"boxColInv", bool(inventoryCollider)},
-        {"collidersToRemove", bool(collidersToRemove)}, {"noBuildColliders", bool(noBuildColliders)},
-        {"tilemapCol", bool(tilemapCol)},       {"portalNotAllowedZones", bool(portalNotAllowedZones)},
-        {"portalGrid", bool(portalGrid)},       {"gridBuild", bool(gridBuild)},
-        {"clickSound", bool(clickSound)},       {"errorSound", bool(errorSound)},
-        {"buildObjectsParent", bool(buildObjectsParent)},
-        {"buildObjectsParentObject", bool(buildObjectsParentObject)},
-        {"portalsParent", bool(portalsParent)},
-    };
-    const std::string where = "scene '" + activeSceneName() + "': object '" + object().name + "': BuildStageScript: ";
-    for (auto& [name, set] : required)
-        if (!set) trace().error(where + "field '" + name + "' is not set");
-    if (buildTemplates.size() != 6) {
-        trace().error(where + "field 'BuildObjects' needs 6 templates (slope, jumper, portal 1, portal 2, booster, "
-                              "gravity platform), has " + std::to_string(buildTemplates.size()));
-    } else {
-        for (size_t k = 0; k < buildTemplates.size(); ++k)
-            if (!buildTemplates[k]) trace().error(where + "field 'BuildObjects' element " + std::to_string(k) + " is not set");
-    }
-    if (playerSkins.empty()) trace().error(where + "field 'playerSkins' is empty");
+void BuildStageScript::reportMissingMusic() const {
+    // Not a field: the level music is found by its tag when the scene starts.
+    const std::string where = "scene '" + activeSceneName() + "': object '" + object().name + "': " + Registry::instance().nameOf(*this) + ": ";
     if (!gameMusic) trace().error(where + "no object tagged \"LevelMusic\"");
     else if (!gameMusic->getComponent<LowPassFilter>())
         trace().error(where + "the \"LevelMusic\" object has no LowPassFilter");

@@ -4,6 +4,7 @@
 #include "build/BuildStageUtil.h"
 #include "progress/ComfortSettings.h"
 #include "progress/PrefKeys.h"
+#include "progress/Skins.h"
 #include "platform/audio/LowPassFilter.h"
 #include "platform/data/GameApi.h"
 #include "platform/physics/Collider2D.h"
@@ -35,13 +36,12 @@ void BuildStageScript::onStart() {
     // A level left during the 2 s switch (a restart from the pause panel) never reached the end of
     // that switch, so the shared flag may still be set: every build stage starts with it clear.
     musicFilterOpening = false;
-    reportMissingData();
+    reportMissingMusic();
 
     lightWallsParent = findObject("LightWalls");
     if (portalsAmount == 0) portalsZeroOnStart = true;
 
-    const int skin = prefs().getInt(prefkeys::kSkin);
-    character = characterOfSkin(skin);
+    character = characterOfSkin(storedSkin());
 
     gameTime().setTimeScale(1);
 
@@ -188,10 +188,8 @@ Sequence BuildStageScript::redBuild() {
 // ---------------------------------------------------------------- helpers
 
 SceneObject* BuildStageScript::characterOfSkin(int skin) const {
-    if (skin >= 0 && skin < static_cast<int>(playerSkins.size())) return playerSkins[skin].get();
-    // The shop stores only 0..5; a damaged store falls back to the first character rather than
-    // leaving the level without one.
-    return playerSkins.empty() ? nullptr : playerSkins[0].get();
+    // The level data holds one character per skin (a rule of the field), and storedSkin() is one.
+    return static_cast<size_t>(skin) < playerSkins.size() ? playerSkins[static_cast<size_t>(skin)].get() : nullptr;
 }
 
 void BuildStageScript::writeCounters() {

@@ -228,8 +228,8 @@ private:
     void setGlassColliders(bool on);
     SceneObject* characterOfSkin(int skin) const;
     void writeCounters();
-    /// One error line per level-data reference the build stage needs and did not get.
-    void reportMissingData() const;
+    /// One error line when the level has no music the build stage can muffle.
+    void reportMissingMusic() const;
 };
 
 }  // namespace gr

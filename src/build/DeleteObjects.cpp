@@ -8,7 +8,6 @@ namespace gr {
 
 GR_REGISTER(DeleteObjects) {
     t.field("buildStageObject", &DeleteObjects::buildStageObject);
-    t.field("buildStageScr", &DeleteObjects::buildStage);
     t.op("update", &DeleteObjects::update);
 }
 

@@ -1,23 +1,21 @@
 #include "build/StartGhost.h"
 
-#include "progress/PrefKeys.h"
 #include "platform/data/GameApi.h"
 #include "platform/data/TypeBuilder.h"
 #include "platform/render/SpriteRenderer.h"
+#include "progress/Skins.h"
 
 namespace gr {
 
 GR_REGISTER(StartGhost) {
-    t.field("characters", &StartGhost::characters);
+    t.field("characters", &StartGhost::characters).count(kSkinCount);
     t.field("tint", &StartGhost::tint);
 }
 
 void StartGhost::onStart() {
-    const int skin = prefs().getInt(prefkeys::kSkin);
-    // The same choice as the build stage makes: a stored index without a character falls back to
-    // the first one.
-    if (skin >= 0 && skin < static_cast<int>(characters.size())) character_ = characters[static_cast<size_t>(skin)];
-    else if (!characters.empty()) character_ = characters.front();
+    // The same character as the build stage shows.
+    const auto skin = static_cast<size_t>(storedSkin());
+    if (skin < characters.size()) character_ = characters[skin];
 
     SpriteRenderer* own = object().getComponent<SpriteRenderer>();
     SceneObject* character = character_.get();

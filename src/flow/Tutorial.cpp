@@ -9,7 +9,7 @@ namespace gr {
 
 GR_REGISTER(Tutorial) {
     t.field("levelPrefsKey", &Tutorial::levelPrefsKey);
-    t.field("tutorials", &Tutorial::tutorials);
+    t.field("tutorials", &Tutorial::tutorials).count(4);
     t.field("buildStageCanvas", &Tutorial::buildStageCanvas);
     t.op("Next1", &Tutorial::next1);
     t.op("Next2", &Tutorial::next2);

@@ -2,8 +2,8 @@
 // A level's tutorial: a few pages over the build-stage interface, shown until it is closed once;
 // while it shows, the build-stage interface takes no input.
 #include <string>
+#include <vector>
 
-#include "flow/ListFields.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/SceneObject.h"
 
@@ -16,7 +16,7 @@ public:
     /// (prefix + "Tutorial").
     std::string levelPrefsKey;
     /// The pages, page 0 first; hidden in the scene.
-    MinList<Ref<SceneObject>, 4> tutorials;
+    std::vector<Ref<SceneObject>> tutorials;
     /// The build-stage interface; its CanvasGroup is switched off in the scene.
     Ref<SceneObject> buildStageCanvas;
 

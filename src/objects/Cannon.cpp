@@ -10,19 +10,20 @@
 #include "platform/data/TypeBuilder.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/render/Animator.h"
+#include "progress/Skins.h"
 
 namespace gr {
 
 GR_REGISTER_AS(Cannon, "LaserGunScript") {
     t.field("rotationSpeed", &Cannon::rotationSpeed);
-    t.field<Prefab>("pfBullet", &Cannon::pfBullet);
+    t.field<Prefab>("pfBullet", &Cannon::pfBullet).required();
     t.field<Ref<AudioSource>>("shootSound", &Cannon::shootSound);
     t.field<float>("shootDeltaTime", &Cannon::shootDeltaTime);
     t.field("gunAnimation", &Cannon::gunAnimation);
-    t.field<Ref<SceneObject>>("firePoint", &Cannon::firePoint);
+    t.field<Ref<SceneObject>>("firePoint", &Cannon::firePoint).required();
     t.field("laserParticles", &Cannon::laserParticles);
     t.field("cannonCollider", &Cannon::cannonCollider);
-    t.field<std::vector<Ref<SceneObject>>>("playerSkins", &Cannon::playerSkins);
+    t.field<std::vector<Ref<SceneObject>>>("playerSkins", &Cannon::playerSkins).count(kSkinCount);
     t.field("burstShake", &Cannon::burstShake);
 }
 

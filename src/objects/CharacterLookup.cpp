@@ -2,19 +2,18 @@
 
 #include <string>
 
-#include "progress/PrefKeys.h"
 #include "platform/core/Engine.h"
-#include "platform/prefs/Prefs.h"
+#include "platform/data/Registry.h"
 #include "player/PlayerCollisions.h"
+#include "progress/Skins.h"
 
 namespace gr {
 
-SceneObject* characterOfStoredSkin(const std::vector<Ref<SceneObject>>& playerSkins, const SceneObject& owner,
-                                   const char* behaviourName) {
-    int skin = prefs().getInt(prefkeys::kSkin);
-    if (skin < 0 || static_cast<size_t>(skin) >= playerSkins.size() || !playerSkins[static_cast<size_t>(skin)]) {
-        trace().error("object '" + owner.name + "': " + behaviourName + ": field 'playerSkins' has no character for skin " +
-                      std::to_string(skin));
+SceneObject* characterOfStoredSkin(const std::vector<Ref<SceneObject>>& playerSkins, const Component& owner) {
+    const int skin = storedSkin();
+    if (static_cast<size_t>(skin) >= playerSkins.size() || !playerSkins[static_cast<size_t>(skin)]) {
+        trace().error("object '" + owner.object().name + "': " + Registry::instance().nameOf(owner) +
+                      ": field 'playerSkins' has no character for skin " + std::to_string(skin));
         return nullptr;
     }
     return playerSkins[static_cast<size_t>(skin)].get();

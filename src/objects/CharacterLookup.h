@@ -7,11 +7,10 @@
 
 namespace gr {
 
-/// The entry of `playerSkins` at the skin index stored under "Skin" (0 when nothing is stored).
-/// When the list has no such entry the level data is broken: nullptr, and an error line naming
-/// `owner`'s object and `behaviourName`. Game thread, from a behaviour's hooks.
-SceneObject* characterOfStoredSkin(const std::vector<Ref<SceneObject>>& playerSkins, const SceneObject& owner,
-                                   const char* behaviourName);
+/// The entry of `playerSkins` at storedSkin(). When the list has no character there the level data
+/// is broken: nullptr, and an error line naming `owner`'s object and data name. Game thread, from a
+/// behaviour's hooks.
+SceneObject* characterOfStoredSkin(const std::vector<Ref<SceneObject>>& playerSkins, const Component& owner);
 
 /// The `isAlive` of the character's PlayerCollisions; false for no character or one without it.
 bool characterAlive(const SceneObject* character);

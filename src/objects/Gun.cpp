@@ -12,11 +12,8 @@ std::string Gun::errorPrefix() const {
 }
 
 void Gun::onStart() {
-    player = Ref<SceneObject>(characterOfStoredSkin(playerSkins, object(), Registry::instance().nameOf(*this).c_str()));
+    player = Ref<SceneObject>(characterOfStoredSkin(playerSkins, *this));
     shootBool = true;
-    // Without these the gun would fire nothing or from the wrong place: say so once, up front.
-    if (!pfBullet) trace().error(errorPrefix() + "field 'pfBullet' is empty");
-    if (!firePoint) trace().error(errorPrefix() + "field 'firePoint' is empty");
 }
 
 void Gun::onPhysicsStep() {

@@ -4,6 +4,7 @@
 #include "platform/data/TypeBuilder.h"
 #include "platform/render/Animator.h"
 #include "player/PlayerController.h"
+#include "progress/Skins.h"
 
 namespace gr {
 
@@ -11,13 +12,12 @@ GR_REGISTER_AS(SpeedBooster, "SpeedBoosterScr") {
     t.field("boosterAnimation", &SpeedBooster::boosterAnimation);
     t.field("player", &SpeedBooster::player);
     t.field("dashSpeed", &SpeedBooster::dashSpeed);
-    t.field("dashAnimationObject", &SpeedBooster::dashAnimationObject);
-    t.field("playerSkins", &SpeedBooster::playerSkins);
+    t.field("playerSkins", &SpeedBooster::playerSkins).count(kSkinCount);
 }
 
 void SpeedBooster::onStart() {
     boosterAnim = Ref<Animator>(object().getComponent<Animator>());
-    player = Ref<SceneObject>(characterOfStoredSkin(playerSkins, object(), "SpeedBoosterScr"));
+    player = Ref<SceneObject>(characterOfStoredSkin(playerSkins, *this));
     SceneObject* character = player.get();
     dashAnimationObject = Ref<SceneObject>(character ? character->child(0) : nullptr);
 }

@@ -8,19 +8,20 @@
 #include "platform/data/TypeBuilder.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/render/Animator.h"
+#include "progress/Skins.h"
 
 namespace gr {
 
 GR_REGISTER(StaticLaserScript) {
     t.field<Ref<SceneObject>>("player", &StaticLaserScript::player);
-    t.field<Prefab>("pfBullet", &StaticLaserScript::pfBullet);
-    t.field("shootTarget", &StaticLaserScript::shootTarget);
+    t.field<Prefab>("pfBullet", &StaticLaserScript::pfBullet).required();
+    t.field("shootTarget", &StaticLaserScript::shootTarget).required();
     t.field<Ref<AudioSource>>("shootSound", &StaticLaserScript::shootSound);
     t.field<float>("shootDeltaTime", &StaticLaserScript::shootDeltaTime);
     t.field("laserShootAnimation", &StaticLaserScript::laserShootAnimation);
-    t.field<Ref<SceneObject>>("firePoint", &StaticLaserScript::firePoint);
+    t.field<Ref<SceneObject>>("firePoint", &StaticLaserScript::firePoint).required();
     t.field("laserCollider", &StaticLaserScript::laserCollider);
-    t.field<std::vector<Ref<SceneObject>>>("playerSkins", &StaticLaserScript::playerSkins);
+    t.field<std::vector<Ref<SceneObject>>>("playerSkins", &StaticLaserScript::playerSkins).count(kSkinCount);
 }
 
 namespace {

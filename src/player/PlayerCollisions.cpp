@@ -22,14 +22,10 @@ GR_REGISTER(PlayerCollisions) {
     t.field("LevelComplete", &PlayerCollisions::levelCompletePanel);
     t.field("gameOver", &PlayerCollisions::gameOver);
     t.field("deathCauseText", &PlayerCollisions::deathCauseText);
-    t.field("deathCause", &PlayerCollisions::deathCause);
     t.field("playerRB", &PlayerCollisions::characterBody);
     t.field("dashSound", &PlayerCollisions::dashSound);
     t.field("coinSound", &PlayerCollisions::coinSound);
     t.field("controlButtons", &PlayerCollisions::controlButtons);
-    t.field("secondPortal", &PlayerCollisions::secondPortal);
-    t.field("isAlive", &PlayerCollisions::isAlive);
-    t.field("teleportWaited", &PlayerCollisions::teleportWaited);
     t.field("JumpForce", &PlayerCollisions::jumpForce);
     t.field("gravityRotationSpeed", &PlayerCollisions::gravityRotationSpeed);
     t.field("ZoomSpeed", &PlayerCollisions::zoomSpeed);
@@ -37,15 +33,8 @@ GR_REGISTER(PlayerCollisions) {
     t.field("zoomValue", &PlayerCollisions::zoomValue);
     t.field("maincam", &PlayerCollisions::mainCamera);
     t.field("pauseButton", &PlayerCollisions::pauseButton);
-    t.field("top", &PlayerCollisions::top);
-    t.field("coins", &PlayerCollisions::coins);
-    t.field("levelCoins", &PlayerCollisions::levelCoins);
-    t.field("levelOverallCollectedCoins", &PlayerCollisions::levelOverallCollectedCoins);
-    t.field("levelCoinsWrite", &PlayerCollisions::levelCoinsWrite);
     t.field("levelNumber", &PlayerCollisions::levelNumber);
     t.field("locationName", &PlayerCollisions::locationName);
-    t.field("overallCollectedCoinsPrefsName", &PlayerCollisions::overallCollectedCoinsPrefsName);
-    t.field("levelCheckCompletePrefsName", &PlayerCollisions::levelCheckCompletePrefsName);
     t.field("endLevelCoinsText", &PlayerCollisions::endLevelCoinsText);
     t.field("overallCollectedCoinsText", &PlayerCollisions::overallCollectedCoinsText);
     t.field("playerCoinsText", &PlayerCollisions::playerCoinsText);
@@ -58,10 +47,7 @@ GR_REGISTER(PlayerCollisions) {
     t.field("coinMainEnd", &PlayerCollisions::coinMainEnd);
     t.field("fallMultyplier", &PlayerCollisions::fallMultiplier);
     t.field("levelMusic", &PlayerCollisions::levelMusic);
-    t.field("fadeOutSpeed", &PlayerCollisions::fadeOutSpeed);
     t.field("levelManagmentObj", &PlayerCollisions::levelManagerObject);
-    t.field("sprite", &PlayerCollisions::sprite);
-    t.field("jumpersArr", &PlayerCollisions::jumpers);
 }
 
 // ---- start-up -----------------------------------------------------------------------------------

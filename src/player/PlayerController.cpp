@@ -18,17 +18,12 @@ namespace gr {
 GR_REGISTER(PlayerController) {
     t.field("walkSound", &PlayerController::walkSound);
     t.field("moveSpeed", &PlayerController::moveSpeed);
-    t.field("facingRight", &PlayerController::facingRight);
-    t.field("rb", &PlayerController::rb);
-    t.field("dirX", &PlayerController::dirX);
     t.field("maxSpeed", &PlayerController::maxSpeed);
     t.field("localscale", &PlayerController::localScale);
     t.field("fHorDamping", &PlayerController::horizontalDamping);
     t.field("playerAnim", &PlayerController::playerAnim);
-    t.field("isGrounded", &PlayerController::isGrounded);
     t.field("groundLayer", &PlayerController::groundLayer);
     t.field("boost", &PlayerController::boost);
-    t.field("gravityChangesC", &PlayerController::gravityChanging);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "progress/PrefKeys.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/data/GameApi.h"
+#include "platform/data/Registry.h"
 #include "platform/data/TypeBuilder.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -13,15 +14,15 @@
 namespace gr {
 
 GR_REGISTER(ShopScript) {
-    t.field("skins", &ShopScript::skins);
-    t.field("selectButton", &ShopScript::selectButton);
-    t.field("buyButton", &ShopScript::buyButton);
+    t.field("skins", &ShopScript::skins).count(kSkinCount);
+    t.field("selectButton", &ShopScript::selectButton).count(kSkinCount);
+    t.field("buyButton", &ShopScript::buyButton).count(kSkinCount);
     t.field("click", &ShopScript::click);
     t.field("errorSound", &ShopScript::errorSound);
     t.field("shop", &ShopScript::shop);
     t.field("leftButton", &ShopScript::leftButton);
     t.field("rightButton", &ShopScript::rightButton);
-    t.field("price", &ShopScript::price);
+    t.field("price", &ShopScript::price).count(kSkinCount);
     t.op("skinChange", &ShopScript::skinChange);
     t.op("BuySkins", &ShopScript::buySkin);
     t.op("SwapRight", &ShopScript::swapRight);
@@ -46,11 +47,9 @@ Vec2 moveTowards(Vec2 from, Vec2 to, float maxStep) {
 }  // namespace
 
 void ShopScript::onStart() {
-    for (int i = 0; i < kSkins; ++i)
+    for (int i = 0; i < kSkinCount; ++i)
         if (ownedFromStart(i) || prefs().getInt(prefkeys::skinBuy(i)) == 1) setShown(buyButton[i], false);
-    const int chosen = prefs().getInt(prefkeys::kSkin);
-    // "Skin" is only ever written with 0..5; a damaged store must not index past the lists.
-    const int a = validSkin(chosen, "ShopScript (stored \"Skin\")") ? chosen : 0;
+    const int a = storedSkin();
     setShown(selectButton[a], false);
     if (SceneObject* strip = shop.get()) {
         Vec3 p = strip->transform().localPosition();
@@ -71,15 +70,15 @@ void ShopScript::onPhysicsStep() {
 }
 
 void ShopScript::skinChange(int skin) {
-    if (!validSkin(skin, "ShopScript.skinChange")) return;
+    if (!validSkin(skin)) return;
     prefs().setInt(prefkeys::kSkin, skin);
     prefs().save();
     playIfSet(click);
-    for (int i = 0; i < kSkins; ++i) setShown(selectButton[i], i != skin);
+    for (int i = 0; i < kSkinCount; ++i) setShown(selectButton[i], i != skin);
 }
 
 void ShopScript::buySkin(int skin) {
-    if (!validSkin(skin, "ShopScript.BuySkins")) return;
+    if (!validSkin(skin)) return;
     const int total = prefs().getInt(prefkeys::kCoins);
     if (total < price[skin]) {
         playIfSet(errorSound);
@@ -107,10 +106,10 @@ void ShopScript::swapLeft() {
     if (finalShopPos >= 0) setShown(leftButton, false);
 }
 
-bool ShopScript::validSkin(int skin, const char* handler) const {
-    if (skin >= 0 && skin < kSkins) return true;
-    trace().error(std::string(handler) + ": skin " + std::to_string(skin) + " is not a skin index 0.." +
-                  std::to_string(kSkins - 1));
+bool ShopScript::validSkin(int skin) const {
+    if (isSkinIndex(skin)) return true;
+    trace().error("object '" + object().name + "': " + Registry::instance().nameOf(*this) + ": skin " +
+                  std::to_string(skin) + " is not a skin index 0.." + std::to_string(kSkinCount - 1));
     return false;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // The skin shop: a carousel of the six skins with left and right arrows, a buy button while a skin
 // is not owned and a choose button once it is.
-#include "flow/ListFields.h"
+#include <vector>
+
 #include "platform/core/Behaviour.h"
 #include "platform/core/SceneObject.h"
+#include "progress/Skins.h"
 
 namespace gr {
 
@@ -14,17 +16,15 @@ class Image;
 /// total. Owned by its SceneObject; the handlers run on the game thread from the shop's buttons.
 class ShopScript : public Behaviour {
 public:
-    /// Number of skins (skin indices 0..5).
-    static constexpr int kSkins = 6;
     /// Width of one skin panel on the strip, in canvas units.
     static constexpr float kPanelWidth = 2400;
 
     /// One image per skin; its length is the number of skins.
-    MinList<Ref<Image>, kSkins> skins;
+    std::vector<Ref<Image>> skins;
     /// Choose button of each skin, by skin index.
-    MinList<Ref<SceneObject>, kSkins> selectButton;
+    std::vector<Ref<SceneObject>> selectButton;
     /// Buy button of each skin, by skin index; laid over its choose button.
-    MinList<Ref<SceneObject>, kSkins> buyButton;
+    std::vector<Ref<SceneObject>> buyButton;
     Ref<AudioSource> click;
     Ref<AudioSource> errorSound;
     /// The carousel strip; skin i's panel sits at 2400 * i along x.
@@ -38,7 +38,7 @@ public:
     Ref<SceneObject> leftButton;
     Ref<SceneObject> rightButton;
     /// Coin price of each skin, by skin index.
-    MinList<int, kSkins> price;
+    std::vector<int> price;
 
     /// Sets up the carousel on the chosen skin.
     void onStart() override;
@@ -53,7 +53,7 @@ public:
     void swapLeft();
 
 private:
-    bool validSkin(int skin, const char* handler) const;
+    bool validSkin(int skin) const;
     void showCoins(int total);
 };
 

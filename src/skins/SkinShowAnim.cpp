@@ -4,7 +4,7 @@
 
 namespace gr {
 
-GR_REGISTER(SkinShowAnim) { t.field("playerImages", &SkinShowAnim::playerImages); }
+GR_REGISTER(SkinShowAnim) { t.field("playerImages", &SkinShowAnim::playerImages).count(4); }
 
 namespace {
 constexpr int kSteps = 4;

@@ -1,6 +1,7 @@
 #pragma once
 // A looping showcase of player images that pile up one per step.
-#include "flow/ListFields.h"
+#include <vector>
+
 #include "platform/core/Behaviour.h"
 #include "platform/core/SceneObject.h"
 
@@ -10,7 +11,7 @@ namespace gr {
 class SkinShowAnim : public Behaviour {
 public:
     /// The images; the showcase uses the first four.
-    MinList<Ref<SceneObject>, 4> playerImages;
+    std::vector<Ref<SceneObject>> playerImages;
     /// Seconds per showcase step.
     float animSpeed = 1.0f;
 

@@ -83,6 +83,15 @@ BuildWorld::BuildWorld(const nlohmann::json& scene, const nlohmann::json& prefs)
 
 BuildWorld::~BuildWorld() = default;
 
+std::string BuildWorld::loadError(const nlohmann::json& scene) {
+    std::ofstream(dataDir() / "scenes" / (std::string(kScene) + ".json")) << scene.dump(1);
+    Engine eng(EngineConfig{dataDir()});
+    eng.trace().setQuiet(true);
+    std::string err;
+    if (!eng.scenes().loadBuildOrder(err)) return err;
+    return eng.scenes().loadNow(kScene, err) ? std::string() : err;
+}
+
 BuildStageScript& BuildWorld::bs() {
     auto* b = eng_->scene().findComponent<BuildStageScript>();
     if (!b) {

@@ -35,6 +35,9 @@ public:
                         const nlohmann::json& prefs = nlohmann::json::object());
     ~BuildWorld();
 
+    /// Tries to load `scene` as the level and returns why it failed ("" when it loaded).
+    static std::string loadError(const nlohmann::json& scene);
+
     Engine& eng() { return *eng_; }
     /// The controller of the running level.
     BuildStageScript& bs();

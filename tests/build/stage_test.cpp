@@ -179,25 +179,34 @@ TEST(buildInterface, ALevelWithoutLightWallsOrASawPlays) {
     EXPECT_TRUE(w.shown("PlayerSprite1"));
 }
 
-TEST(buildInterface, MissingLevelDataIsReportedByName) {
-    auto doc = gr::test::buildFixtureDoc();
-    gr::test::controllerData(doc).erase("startButton");
-    gr::test::controllerData(doc)["BuildObjects"] = {"Slope", "Jumper"};
-    BuildWorld w(doc);
-    std::vector<std::string> errors;
-    for (const TraceEvent& e : w.eng().trace().events())
-        if (e.name == "error") errors.push_back(e.detail);
-    ASSERT_EQ(errors.size(), 2u);
-    EXPECT_NE(errors[0].find("field 'startButton' is not set"), std::string::npos) << errors[0];
-    EXPECT_NE(errors[1].find("'BuildObjects' needs 6 templates"), std::string::npos) << errors[1];
-    // Placing a kind whose template is missing places nothing and costs nothing.
-    w.tapUi("InvButton");
-    w.tapUi("BoosterBut");
-    w.tapWorld(2.7f, -0.2f);
-    w.tapWorld(2.7f, -0.2f);
-    EXPECT_EQ(w.buildParent().childCount(), 0);
-    EXPECT_EQ(w.bs().boostersAmount, 1);
-    EXPECT_EQ(w.bs().tapCounter, 0);
+// A level that lacks what the build stage needs, or hands out more than the stock allows, does not
+// load; the one message names the file, the object, the component and the field.
+TEST(buildInterface, BrokenLevelDataFailsTheLoadNamingTheField) {
+    struct Case {
+        const char* field;
+        nlohmann::json value;  // null: the field is left out
+        const char* problem;
+    } cases[] = {
+        {"startButton", nullptr, "field 'startButton': not set (required)"},
+        {"BuildObjects", {"Slope", "Jumper"}, "field 'BuildObjects': expected at least 6 entries, got 2"},
+        {"BuildObjects", {"Slope", "Jumper", "Portal1", "Portal2", "Booster", nullptr},
+         "field 'BuildObjects': element 5 is not set (required)"},
+        {"slopesAmount", 42, "field 'slopesAmount': expected 0 to 9, got 42"},
+        {"gravsAmount", -1, "field 'gravsAmount': expected 0 to 9, got -1"},
+        {"portalsAmount", 2, "field 'portalsAmount': expected 0 to 1, got 2"},
+        {"playerSkins", {"PlayerSprite1"}, "field 'playerSkins': expected at least 6 entries, got 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.problem);
+        auto doc = gr::test::buildFixtureDoc();
+        if (c.value.is_null()) gr::test::controllerData(doc).erase(c.field);
+        else gr::test::controllerData(doc)[c.field] = c.value;
+        const std::string err = BuildWorld::loadError(doc);
+        EXPECT_NE(err.find(std::string(BuildWorld::kScene) + ".json: object 'Map': component 'BuildStageScript': " +
+                           c.problem),
+                  std::string::npos)
+            << err;
+    }
 }
 
 TEST(buildInterface, TheSawStartsWithThePlayStage) {

@@ -14,6 +14,8 @@ MenuFixture::MenuFixture() : eng(EngineConfig{GRIDRUN_TEST_DIR "/data"}) {
 }
 
 MenuFixture::~MenuFixture() {
+    // The engine is destroyed after this body and flushes its store then: move it off the folder first.
+    eng.setPrefs(nullptr);
     std::error_code ec;
     if (!dir.empty()) std::filesystem::remove_all(dir, ec);
 }

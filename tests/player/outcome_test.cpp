@@ -1,4 +1,5 @@
 // The end of a run: coins, the finish with the level record and the count-up, and death.
+#include <algorithm>
 #include <filesystem>
 #include <unistd.h>
 
@@ -12,13 +13,20 @@ namespace fs = std::filesystem;
 class Outcome : public LevelFixture {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("gridrun-outcome-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // A parameterized test's name holds a '/': one folder each, not a folder of folders.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        dir = fs::temp_directory_path() / ("gridrun-outcome-" + std::to_string(::getpid()) + "-" + name);
         fs::remove_all(dir);
         fs::create_directories(dir);
         eng.setPrefs(std::make_unique<Prefs>(dir / "prefs.json"));
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override {
+        // The engine outlives TearDown and flushes its store when it goes: it must not write the
+        // folder back after it is removed.
+        eng.setPrefs(nullptr);
+        fs::remove_all(dir);
+    }
 
     /// Starts the level with this record for Desert4 and this coin total.
     void start(int record, int total) {

@@ -10,7 +10,8 @@ const std::vector<std::string> kSkinNames = {"PlayerSprite1", "PlayerBigJoe", "P
 
 class SkinChoice : public LevelFixture, public ::testing::WithParamInterface<int> {};
 
-TEST_P(SkinChoice, KeepsOnlyTheStoredSkinWhenItIsInRange) {
+// A stored value that is no skin index plays skin 0, as everywhere else in the game.
+TEST_P(SkinChoice, KeepsOnlyTheStoredSkinOrSkin0ForADamagedStore) {
     const int stored = GetParam();
     store().setInt("Skin", stored);
     json objects = json::array();
@@ -21,11 +22,12 @@ TEST_P(SkinChoice, KeepsOnlyTheStoredSkinWhenItIsInRange) {
     load({{"objects", objects}});
     frames(1);
 
-    EXPECT_EQ(find("Characters")->getComponent<ChooseSkinInLevel>()->currentSkin, stored);
     const bool inRange = stored >= 0 && stored <= 5;
+    const int plays = inRange ? stored : 0;
+    EXPECT_EQ(find("Characters")->getComponent<ChooseSkinInLevel>()->currentSkin, plays);
     for (int i = 0; i < 6; ++i) {
         const bool kept = find(kSkinNames[static_cast<size_t>(i)]) != nullptr;
-        EXPECT_EQ(kept, !inRange || i == stored) << "skin " << i << " with stored " << stored;
+        EXPECT_EQ(kept, i == plays) << "skin " << i << " with stored " << stored;
     }
 }
 

@@ -15,7 +15,7 @@ namespace gr::test {
 namespace {
 
 // "First" and "Second" are both back buttons; "First" comes first in the scene. "Plain" is an
-// ordinary button; "resume" starts hidden inside "Panel".
+// ordinary button; "Resume" starts hidden inside "Panel".
 const char* kBackButtons = R"(
   {"name": "Plain", "components": [{"type": "UiRect", "size": [200, 200]}, {"type": "Image"},
      {"type": "Button", "onClick": {"call": "UiProbe.Name", "target": "Probe", "arg": "plain"}}]},

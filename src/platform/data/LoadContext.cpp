@@ -30,6 +30,16 @@ bool LoadContext::resolveDeferred(std::string& error) {
         }
     }
     deferred_.clear();
+    // The checks see the finished data: every reference resolved, every override applied.
+    for (size_t i = 0; i < checks_.size(); ++i) {
+        std::string err;
+        if (!checks_[i].fn(err)) {
+            error = checks_[i].where.empty() ? err : checks_[i].where + ": " + err;
+            checks_.clear();
+            return false;
+        }
+    }
+    checks_.clear();
     return true;
 }
 

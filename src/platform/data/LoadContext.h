@@ -38,7 +38,9 @@ public:
 
     /// Queues work that must wait until every object exists (reference resolution).
     void defer(std::function<bool(std::string& error)> fn) { deferred_.push_back({std::move(fn), where(), scope}); }
-    /// Runs the queued work; stops at the first failure with "where: error" in `error`.
+    /// Queues a check that must wait until every reference is resolved (a required field).
+    void checkAtEnd(std::function<bool(std::string& error)> fn) { checks_.push_back({std::move(fn), where(), scope}); }
+    /// Runs the queued work, then the checks; stops at the first failure with "where: error" in `error`.
     bool resolveDeferred(std::string& error);
 
     /// An object by name or "A/B/C" path, inactive ones included. Ambiguous or missing names fail.
@@ -54,6 +56,7 @@ private:
     TemplateLibrary& templates_;
     std::string file_;
     std::vector<Deferred> deferred_;
+    std::vector<Deferred> checks_;
 };
 
 /// "object 'Parent/Child'": an object by its path, as load errors name it.

@@ -7,7 +7,7 @@
 namespace gr {
 
 /// A button's or slider's call of a behaviour's operation, with its optional argument.
-/// Scene data: {"target": "Map", "call": "BuildStageScript.openInventory", "arg": 3}.
+/// Scene data: {"target": "Map", "call": "BuildStageScript.OpenInventory", "arg": 3}.
 /// Without "target" the call goes to the first active object of the active scene carrying the behaviour.
 struct OpBinding {
     Ref<Component> target;

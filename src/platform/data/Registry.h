@@ -3,15 +3,19 @@
 // Each type registers itself in one place, next to its implementation:
 //
 //   GR_REGISTER(BuildStageScript) {
-//       t.field("slopesAmount", &BuildStageScript::slopesAmount);
-//       t.op("openInventory", &BuildStageScript::openInventory);
+//       t.field("slopesAmount", &BuildStageScript::slopesAmount).range(0, 9);
+//       t.op("OpenInventory", &BuildStageScript::openInventory);
 //   }
+//
+// A class whose C++ name differs from its data name registers with GR_REGISTER_AS(Class, "DataName").
+// Every data name is written once, in its type's block: the block is the glossary.
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <typeindex>
 #include <variant>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -33,6 +37,8 @@ struct FieldInfo {
     std::function<bool(Component&, const nlohmann::json&, LoadContext&, std::string& error)> read;
     /// Copies the field from a live component (instantiating a copy of an object).
     std::function<void(Component& dst, const Component& src, CopyContext&)> copy;
+    /// For a required field: what the loaded value lacks, or "" when it is set (see FieldRules.h).
+    std::function<std::string(const Component&)> missing;
 };
 
 struct OpInfo {
@@ -48,6 +54,8 @@ struct TypeInfo {
     std::function<bool(const Component&)> isInstance;
     std::map<std::string, FieldInfo> fields;
     std::map<std::string, OpInfo> ops;
+    /// The fields whose rules say they must be set; checked once the scene or template is built.
+    std::vector<const FieldInfo*> required;
     const FieldInfo* field(const std::string& n) const {
         auto it = fields.find(n);
         return it == fields.end() ? nullptr : &it->second;

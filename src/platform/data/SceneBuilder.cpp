@@ -199,6 +199,17 @@ bool SceneBuilder::buildComponent(SceneObject& o, const nlohmann::json& entry, s
     }
     Component* c = type->add(o);
     if (!applyFields(*c, typeName, entry, error)) return false;
+    if (!type->required.empty()) {
+        // Overrides and references come later: the rule is checked on the finished value.
+        ctx_.checkAtEnd([c, type](std::string& err) {
+            for (const FieldInfo* f : type->required)
+                if (std::string lack = f->missing(*c); !lack.empty()) {
+                    err = objectLabel(c->object()) + ": component '" + type->name + "': field '" + f->name + "': " + lack;
+                    return false;
+                }
+            return true;
+        });
+    }
     return true;
 }
 

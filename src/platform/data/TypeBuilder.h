@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "platform/data/FieldCodec.h"
+#include "platform/data/FieldRules.h"
 #include "platform/data/Registry.h"
 
 namespace gr {
@@ -13,9 +14,9 @@ class TypeBuilder {
 public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
-    /// A field set from scene data under `name`.
+    /// A field set from scene data under `name`; its rules follow (FieldRules.h).
     template <class M>
-    TypeBuilder& field(const char* name, M T::*member) {
+    FieldRules<T, M> field(const char* name, M T::*member) {
         FieldInfo f;
         f.name = name;
         f.read = [member](Component& c, const nlohmann::json& j, LoadContext& ctx, std::string& err) {
@@ -24,8 +25,8 @@ public:
         f.copy = [member](Component& d, const Component& s, CopyContext& ctx) {
             FieldCodec<M>::copy(static_cast<T&>(d).*member, static_cast<const T&>(s).*member, ctx);
         };
-        info_.fields[name] = std::move(f);
-        return *this;
+        FieldInfo& slot = info_.fields[name] = std::move(f);
+        return FieldRules<T, M>(info_, slot, member);
     }
     /// A field with custom setter for values that need work when set (a sprite name, a shape).
     template <class M>
