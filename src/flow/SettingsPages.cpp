@@ -8,7 +8,7 @@
 namespace gr {
 
 GR_REGISTER(SettingsPages) {
-    t.field("pages", &SettingsPages::pages);
+    t.field("pages", &SettingsPages::pages).count(1);
     t.field("pageText", &SettingsPages::pageText);
     t.op("NextPage", &SettingsPages::nextPage);
     t.op("PreviousPage", &SettingsPages::previousPage);

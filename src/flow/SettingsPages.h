@@ -2,7 +2,6 @@
 // The settings screen's pages: one shown at a time, turned by the arrow buttons beside them.
 #include <vector>
 
-#include "flow/ListFields.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/SceneObject.h"
 
@@ -14,7 +13,7 @@ class Text;
 class SettingsPages : public Behaviour {
 public:
     /// Scene data: the pages in order; the first is shown when the screen opens.
-    MinList<Ref<SceneObject>, 1> pages;
+    std::vector<Ref<SceneObject>> pages;
     /// Scene data: shows "page / pages"; may be empty.
     Ref<Text> pageText;
 
