@@ -70,14 +70,13 @@ const fs::path& dataDir() {
 }
 }  // namespace
 
-BuildWorld::BuildWorld(const nlohmann::json& scene, const nlohmann::json& prefs) {
+BuildWorld::BuildWorld(const nlohmann::json& scene, const nlohmann::json& prefs) : Harness(dataDir()) {
     std::ofstream(dataDir() / "scenes" / (std::string(kScene) + ".json")) << scene.dump(1);
-    eng_ = std::make_unique<Engine>(EngineConfig{dataDir()});
-    eng_->trace().setQuiet(true);
+    eng.trace().setQuiet(true);
     std::string err;
-    EXPECT_TRUE(eng_->scenes().loadBuildOrder(err)) << err;
-    EXPECT_TRUE(writeReplayPrefs(*eng_, prefs, err)) << err;
-    EXPECT_TRUE(eng_->scenes().loadNow(kScene, err)) << err;
+    EXPECT_TRUE(eng.scenes().loadBuildOrder(err)) << err;
+    EXPECT_TRUE(writeReplayPrefs(eng, prefs, err)) << err;
+    EXPECT_TRUE(eng.scenes().loadNow(kScene, err)) << err;
     frames(1);
 }
 
@@ -93,7 +92,7 @@ std::string BuildWorld::loadError(const nlohmann::json& scene) {
 }
 
 BuildStageScript& BuildWorld::bs() {
-    auto* b = eng_->scene().findComponent<BuildStageScript>();
+    auto* b = eng.scene().findComponent<BuildStageScript>();
     if (!b) {
         // findComponent skips inactive objects; the controller's object stays active.
         ADD_FAILURE() << "no BuildStageScript in the running scene";
@@ -104,27 +103,16 @@ BuildStageScript& BuildWorld::bs() {
 }
 
 SceneObject& BuildWorld::obj(const std::string& name) {
-    SceneObject* o = eng_->scene().findIncludingInactive(name);
+    SceneObject* o = eng.scene().findIncludingInactive(name);
     // Thrown, so that the test stops here and reports the name instead of crashing.
     if (!o) throw std::runtime_error("no object named " + name);
     return *o;
 }
 
-bool BuildWorld::shown(const std::string& name) {
-    SceneObject* o = eng_->scene().findIncludingInactive(name);
-    return o && o->activeInHierarchy();
-}
-
-void BuildWorld::frames(int n) {
-    for (int k = 0; k < n; ++k) eng_->frame(1.0 / 60);
-}
-
-void BuildWorld::runFor(double s) { frames(static_cast<int>(s * 60 + 0.5)); }
-
 void BuildWorld::tapScreen(Vec2 px) {
-    eng_->input().pressPointer(px);
+    eng.input().pressPointer(px);
     frames(1);
-    eng_->input().releasePointer(px);
+    eng.input().releasePointer(px);
     frames(1);
 }
 
@@ -150,9 +138,9 @@ void BuildWorld::holdWorld(float x, float y, double seconds) {
     Camera* cam = Camera::main();
     ASSERT_NE(cam, nullptr);
     const Vec2 px = cam->worldToScreen(Vec3{x, y, 0});
-    eng_->input().pressPointer(px);
+    eng.input().pressPointer(px);
     runFor(seconds);
-    eng_->input().releasePointer(px);
+    eng.input().releasePointer(px);
     frames(1);
 }
 
@@ -177,7 +165,7 @@ ReplayOutcome BuildWorld::replay(nlohmann::json doc) {
         bad.message = err;
         return bad;
     }
-    return runReplay(*eng_, r);
+    return runReplay(eng, r);
 }
 
 std::string BuildWorld::counter(const std::string& name) {

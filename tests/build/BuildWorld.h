@@ -13,6 +13,7 @@
 
 #include "build/BuildStageScript.h"
 #include "platform/core/Engine.h"
+#include "support/Harness.h"
 #include "platform/core/SceneObject.h"
 #include "platform/replay/Replay.h"
 
@@ -25,7 +26,7 @@ nlohmann::json& controllerData(nlohmann::json& doc);
 /// Removes the object of that name (at any depth) from a fixture document.
 void removeObject(nlohmann::json& doc, const std::string& name);
 
-class BuildWorld {
+class BuildWorld : public Harness {
 public:
     static constexpr const char* kScene = "BuildFixture";
 
@@ -38,17 +39,10 @@ public:
     /// Tries to load `scene` as the level and returns why it failed ("" when it loaded).
     static std::string loadError(const nlohmann::json& scene);
 
-    Engine& eng() { return *eng_; }
     /// The controller of the running level.
     BuildStageScript& bs();
     /// An object of the running level by name or path, inactive ones included; fails the test when absent.
     SceneObject& obj(const std::string& name);
-    /// Whether an object of that name is active in the hierarchy (false when there is none).
-    bool shown(const std::string& name);
-
-    void frames(int n);
-    /// Runs whole frames of 1/60 s for about `s` seconds.
-    void runFor(double s);
     /// A tap at a world point through the main camera: pressed on one frame, released on the next.
     void tapWorld(float x, float y);
     /// A whole placement as the player makes it: open the inventory, choose the kind, the press
@@ -72,7 +66,6 @@ public:
 
 private:
     void tapScreen(Vec2 px);
-    std::unique_ptr<Engine> eng_;
 };
 
 }  // namespace gr::test

@@ -14,7 +14,7 @@ struct BoosterWorld : test::World {
         frames(1);
     }
     float boost(const char* hero) { return comp<PlayerController>(hero)->boost; }
-    void moveTo(const char* what, Vec3 p) { obj(what)->transform().setPosition(p); }
+    void moveTo(const char* what, Vec3 p) { find(what)->transform().setPosition(p); }
     /// Frames until `hero`'s factor differs from `from`; the time it changed, or -1.
     double untilChange(const char* hero, float from, double limit = 1) {
         double end = time() + limit;
@@ -34,16 +34,16 @@ TEST(Booster, DoublesTheFactorForHalfASecondAndRestoresItExactly) {
     double t0 = w.untilChange("Hero0", 1.4f);
     ASSERT_GE(t0, 0);
     EXPECT_EQ(w.boost("Hero0"), 2.8f);
-    EXPECT_TRUE(w.obj("Hero0/Dash0")->activeSelf());
+    EXPECT_TRUE(w.find("Hero0/Dash0")->activeSelf());
     EXPECT_EQ(w.comp<Animator>("Booster1")->currentState(), "flash") << "BoosterAnimTrigger fired";
     EXPECT_EQ(w.comp<Animator>("Booster2")->currentState(), "idle");
     w.moveTo("Hero0", {0, 0, 0});
-    w.runFor(0.5 - 2 * w.dt);
+    w.runGameTime(0.5 - 2 * w.dt);
     EXPECT_EQ(w.boost("Hero0"), 2.8f);
-    EXPECT_TRUE(w.obj("Hero0/Dash0")->activeSelf());
-    w.runFor(3 * w.dt);
+    EXPECT_TRUE(w.find("Hero0/Dash0")->activeSelf());
+    w.runGameTime(3 * w.dt);
     EXPECT_EQ(w.boost("Hero0"), 1.4f) << "exactly the skin's factor again";
-    EXPECT_FALSE(w.obj("Hero0/Dash0")->activeSelf());
+    EXPECT_FALSE(w.find("Hero0/Dash0")->activeSelf());
 }
 
 TEST(Booster, OverlappingDashesMultiplyAndUnwindToTheSkinsFactor) {
@@ -56,19 +56,19 @@ TEST(Booster, OverlappingDashesMultiplyAndUnwindToTheSkinsFactor) {
         double t0 = w.untilChange("Hero0", 1.4f);
         ASSERT_GE(t0, 0);
         w.moveTo("Hero0", {0, 0, 0});
-        w.runFor(0.3 - (w.time() - t0) - 1e-4);
-        w.moveTo("Hero0", w.obj(c.second)->transform().position());
+        w.runGameTime(0.3 - (w.time() - t0) - 1e-4);
+        w.moveTo("Hero0", w.find(c.second)->transform().position());
         double t1 = w.untilChange("Hero0", 2.8f, 0.1);
         ASSERT_GE(t1, 0);
         EXPECT_NEAR(t1 - t0, 0.3, 2 * w.dt + 0.02);
         EXPECT_EQ(w.boost("Hero0"), 5.6f);
         w.moveTo("Hero0", {0, 0, 0});
-        w.runFor(0.5 - (w.time() - t0) + 2 * w.dt);
+        w.runGameTime(0.5 - (w.time() - t0) + 2 * w.dt);
         EXPECT_EQ(w.boost("Hero0"), 2.8f);
-        EXPECT_FALSE(w.obj("Hero0/Dash0")->activeSelf()) << "the first dash hides the effect as it ends";
-        w.runFor(0.5 - (w.time() - t1) + 2 * w.dt);
+        EXPECT_FALSE(w.find("Hero0/Dash0")->activeSelf()) << "the first dash hides the effect as it ends";
+        w.runGameTime(0.5 - (w.time() - t1) + 2 * w.dt);
         EXPECT_EQ(w.boost("Hero0"), 1.4f);
-        EXPECT_FALSE(w.obj("Hero0/Dash0")->activeSelf());
+        EXPECT_FALSE(w.find("Hero0/Dash0")->activeSelf());
     }
 }
 
@@ -78,13 +78,13 @@ TEST(Booster, ActsOnTheCharacterOfTheStoredSkin) {
     for (auto c : cases) {
         SCOPED_TRACE(c.target);
         BoosterWorld w(c.stored);
-        EXPECT_EQ(w.comp<SpeedBooster>("Booster1")->player.get(), w.obj(c.target));
+        EXPECT_EQ(w.comp<SpeedBooster>("Booster1")->player.get(), w.find(c.target));
         float otherBase = w.boost(c.other);
         // Whoever tagged "Player" touches it, the dash goes to the stored skin's character.
         w.moveTo("Hero0", {5, 0, 0});
         ASSERT_GE(w.untilChange(c.target, c.base), 0);
         EXPECT_EQ(w.boost(c.target), c.base * 2);
         EXPECT_EQ(w.boost(c.other), otherBase);
-        EXPECT_TRUE(w.obj(std::string(c.target) + "/Dash" + c.target[4])->activeSelf());
+        EXPECT_TRUE(w.find(std::string(c.target) + "/Dash" + c.target[4])->activeSelf());
     }
 }

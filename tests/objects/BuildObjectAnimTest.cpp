@@ -12,10 +12,10 @@ struct Objects : test::World {
     Objects() { loadFixture("buildobjects.json"); frames(1); }
     bool param(const char* object, const char* name) { return comp<Animator>(object)->getBool(name); }
     void put(const std::string& what, Vec3 at) {
-        obj(what)->transform().setPosition(at);
+        find(what)->transform().setPosition(at);
         frames(2);
     }
-    Vec3 at(const char* object, float dy = 0) { return obj(object)->transform().position() + Vec3{0, dy, 0}; }
+    Vec3 at(const char* object, float dy = 0) { return find(object)->transform().position() + Vec3{0, dy, 0}; }
 };
 }  // namespace
 
@@ -63,7 +63,7 @@ TEST(BuildObjectAnimations, TheJumperCountsSolidContactsOnly) {
     EXPECT_FALSE(w.param("Jumper", "JumperAnimBool")) << "overlapping without a solid contact";
     w.put("Ghost", {6, -20, 0});
     // Stood on the jumper: a solid contact that lasts while the body presses down on it.
-    w.obj("WalkerA")->transform().setPosition(w.at("Jumper", 0.8f));
+    w.find("WalkerA")->transform().setPosition(w.at("Jumper", 0.8f));
     for (int f = 0; f < 10; ++f) {
         w.comp<Rigidbody2D>("WalkerA")->setVelocity({0, -2});
         w.frames(1);

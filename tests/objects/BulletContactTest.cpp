@@ -20,7 +20,7 @@ struct Targets : test::World {
         b->Setup(dir);
         return b;
     }
-    bool gone(const char* name) { return obj(name) == nullptr; }
+    bool gone(const char* name) { return find(name) == nullptr; }
 };
 
 bool bodyHidden(Bullet* b) {
@@ -48,12 +48,12 @@ TEST(BulletContacts, WallBurstsTheBulletAndLeavesTheWall) {
     w.frames(3);
     EXPECT_GT(b->transform().position().x, x);
     // The model has played out and turned see-through; its copy plays from the start, visibly.
-    EXPECT_EQ(w.obj("SmallExpl")->getComponent<SpriteRenderer>()->color().a, 0.0f);
+    EXPECT_EQ(w.find("SmallExpl")->getComponent<SpriteRenderer>()->color().a, 0.0f);
     ASSERT_TRUE(b->smallExplInstance);
     EXPECT_EQ(b->smallExplInstance->getComponent<SpriteRenderer>()->color().a, 1.0f);
-    w.runFor(0.247 - (w.time() - burstAt) - 2 * w.dt);
+    w.runGameTime(0.247 - (w.time() - burstAt) - 2 * w.dt);
     EXPECT_TRUE(b);
-    w.runFor(3 * w.dt);
+    w.runGameTime(3 * w.dt);
     EXPECT_FALSE(b);
     EXPECT_EQ(w.countTagged("SmallExplObject"), models);
     EXPECT_FALSE(w.gone("Wall"));
@@ -89,7 +89,7 @@ TEST(BulletContacts, SlopesAndSawsAreRemovedAtOnceAndTheBulletBursts) {
         ASSERT_TRUE(b);
         EXPECT_TRUE(bodyHidden(b.get())) << "removed in the same frame as the burst began";
         EXPECT_TRUE(b->smallExplInstance);
-        w.runFor(0.3);
+        w.runGameTime(0.3);
         EXPECT_FALSE(b);
     }
 }
@@ -102,7 +102,7 @@ TEST(BulletContacts, PortalsPassTheBulletOnInBothDirections) {
         SCOPED_TRACE(std::string("into ") + c.enter);
         Targets w;
         Ref<Bullet> b(w.fire(c.from, c.dir));
-        Vec3 exit = w.obj(c.exit)->transform().position();
+        Vec3 exit = w.find(c.exit)->transform().position();
         // Fly until the bullet is past the exit portal along its direction.
         bool arrived = false;
         for (int f = 0; f < 120 && b; ++f) {
@@ -126,30 +126,30 @@ TEST(BulletContacts, AGunIsSparedForTheFirstStepsAndDestroyedLater) {
     {
         Targets w;
         Ref<Bullet> b(w.fire({0, -20, 0}, {0, 1, 0}));
-        w.runFor(0.5);
+        w.runGameTime(0.5);
         ASSERT_FALSE(w.gone("Gun"));
-        EXPECT_TRUE(w.obj("Gun")->getComponent<SpriteRenderer>()->enabled());
-        EXPECT_FALSE(w.obj("Gun/GunExplosion")->activeSelf());
+        EXPECT_TRUE(w.find("Gun")->getComponent<SpriteRenderer>()->enabled());
+        EXPECT_FALSE(w.find("Gun/GunExplosion")->activeSelf());
         EXPECT_TRUE(b) << "the bullet flies on";
     }
     // From a little way off: it hits when it is older.
     {
         Targets w;
         Ref<Bullet> b(w.fire({0, -22, 0}, {0, 1, 0}));
-        auto shown = [&] { return w.obj("Gun") && w.obj("Gun")->getComponent<SpriteRenderer>()->enabled(); };
+        auto shown = [&] { return w.find("Gun") && w.find("Gun")->getComponent<SpriteRenderer>()->enabled(); };
         while (shown() && w.time() < 2) w.frames(1);
         ASSERT_LT(w.time(), 2);
         ASSERT_FALSE(w.gone("Gun")) << "hidden first, removed later";
         const double hitAt = w.time();
-        EXPECT_TRUE(w.obj("Gun/GunExplosion")->activeSelf());
+        EXPECT_TRUE(w.find("Gun/GunExplosion")->activeSelf());
         ASSERT_TRUE(b);
         EXPECT_TRUE(bodyHidden(b.get()));
         EXPECT_FALSE(b->shootBegin);
-        w.runFor(0.417 - (w.time() - hitAt) - 2 * w.dt);
+        w.runGameTime(0.417 - (w.time() - hitAt) - 2 * w.dt);
         EXPECT_FALSE(w.gone("Gun"));
-        w.runFor(3 * w.dt);
+        w.runGameTime(3 * w.dt);
         EXPECT_TRUE(w.gone("Gun"));
-        EXPECT_EQ(w.obj("GunExplosion"), nullptr) << "the explosion object goes with its gun";
+        EXPECT_EQ(w.find("GunExplosion"), nullptr) << "the explosion object goes with its gun";
         EXPECT_FALSE(b);
     }
 }
@@ -161,9 +161,9 @@ TEST(BulletContacts, ABulletWhoseGunIsGoneWithinTheFirstStepsNeverDestroysGuns) 
     auto* owner = cannon->addComponent<test::Owner>();
     Ref<Bullet> b(w.fire({0, -23, 0}, {0, 1, 0}, owner));
     destroyImmediate(cannon);
-    w.runFor(1.0);
+    w.runGameTime(1.0);
     ASSERT_FALSE(w.gone("Gun"));
-    EXPECT_TRUE(w.obj("Gun")->getComponent<SpriteRenderer>()->enabled());
+    EXPECT_TRUE(w.find("Gun")->getComponent<SpriteRenderer>()->enabled());
     ASSERT_TRUE(b);
     EXPECT_TRUE(b->shootBegin);
 }
@@ -175,7 +175,7 @@ TEST(BulletContacts, OtherTagsAndSolidsWithoutATagAreIgnored) {
         SCOPED_TRACE(c.target);
         Targets w;
         Ref<Bullet> b(w.fire(c.from, c.dir));
-        w.runFor(1.0);
+        w.runGameTime(1.0);
         ASSERT_TRUE(b);
         EXPECT_FALSE(bodyHidden(b.get()));
         EXPECT_FALSE(w.gone(c.target));
@@ -187,9 +187,9 @@ TEST(BulletContacts, ABulletThatMeetsNothingIsRemovedFiveSecondsAfterSetup) {
     Targets w;
     Ref<Bullet> b(w.fire({30, -30, 0}, {0, -1, 0}));
     const double t0 = w.time();
-    w.runFor(5.0 - 2 * w.dt);
+    w.runGameTime(5.0 - 2 * w.dt);
     EXPECT_TRUE(b);
-    w.runFor(2 * w.dt + 1e-6);
+    w.runGameTime(2 * w.dt + 1e-6);
     w.frames(1);
     EXPECT_FALSE(b);
     EXPECT_LE(w.time() - t0, 5.0 + 2 * w.dt);

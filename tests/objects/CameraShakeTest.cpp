@@ -26,7 +26,7 @@ float offset(SceneObject* o, Vec3 rest) { return (o->transform().localPosition()
 TEST(CameraShake, ConstructorValuesFlickerEveryOtherFrameAt60Fps) {
     test::World w;
     w.loadJson(scene(""));
-    SceneObject* cam = w.obj("Cam");
+    SceneObject* cam = w.find("Cam");
     const Vec3 rest{1, 2, -10};
     bool zMoved = false;
     for (int f = 0; f < 40; ++f) {
@@ -47,7 +47,7 @@ TEST(CameraShake, SceneDurationShakesEveryFrameThenFlickers) {
     test::World w;
     w.dt = 1.0 / 64;  // exact in binary: 0.5 s is exactly 32 frames
     w.loadJson(scene(R"(,"shakeDuration":0.5,"shakeAmount":0.25)"));
-    SceneObject* cam = w.obj("Cam");
+    SceneObject* cam = w.find("Cam");
     const Vec3 rest{1, 2, -10};
     for (int f = 1; f <= 32; ++f) {
         w.frames(1);
@@ -65,7 +65,7 @@ TEST(CameraShake, SceneDurationShakesEveryFrameThenFlickers) {
 TEST(CameraShake, DisablingReturnsToRestAndReenablingTakesTheNewRestingPlace) {
     test::World w;
     w.loadJson(scene(R"(,"shakeDuration":10)"));
-    SceneObject* cam = w.obj("Cam");
+    SceneObject* cam = w.find("Cam");
     auto* shake = cam->getComponent<CameraShake>();
     w.frames(5);
     ASSERT_GT(offset(cam, {1, 2, -10}), 0.0f);
@@ -87,11 +87,11 @@ TEST(CameraShake, ShakesTheNamedObjectOrItsOwnAndLeavesThePauseButton) {
     test::World w;
     w.loadJson(scene(R"(,"camTransform":"Other","pauseButton":"Pause","shakeDuration":10)"));
     w.frames(4);
-    EXPECT_EQ(w.obj("Cam")->transform().localPosition(), (Vec3{1, 2, -10}));
-    EXPECT_GT(offset(w.obj("Other"), {5, 5, 0}), 0.0f);
+    EXPECT_EQ(w.find("Cam")->transform().localPosition(), (Vec3{1, 2, -10}));
+    EXPECT_GT(offset(w.find("Other"), {5, 5, 0}), 0.0f);
     w.comp<CameraShake>("Cam")->setEnabled(false);
-    EXPECT_EQ(w.obj("Other")->transform().localPosition(), (Vec3{5, 5, 0}));
-    EXPECT_EQ(w.obj("Pause")->transform().position(), (Vec3{3, -1, 0}));
+    EXPECT_EQ(w.find("Other")->transform().localPosition(), (Vec3{5, 5, 0}));
+    EXPECT_EQ(w.find("Pause")->transform().position(), (Vec3{3, -1, 0}));
 }
 
 // A player who chose calm motion sees no shake at all, while the shake's own clock runs as before

@@ -36,12 +36,12 @@ struct CannonWorld : test::World {
         loadFixture("cannon.json");
         frames(2);  // the build stage: the character is still inactive
     }
-    SceneObject* cannon() { return obj("Cannon"); }
+    SceneObject* cannon() { return find("Cannon"); }
     Cannon* gun() { return comp<Cannon>("Cannon"); }
     void startPlay(const char* character = "Player0") {
         probe = cannon()->addComponent<test::StepProbe>();
-        probe->watch = Ref<SceneObject>(obj(character));
-        obj(character)->setActive(true);
+        probe->watch = Ref<SceneObject>(find(character));
+        find(character)->setActive(true);
     }
     void frameAndCollect() {
         frames(1);
@@ -49,7 +49,7 @@ struct CannonWorld : test::World {
             uint64_t key = (uint64_t(b->id().index) << 32) | b->id().generation;
             if (!seen.insert(key).second) continue;
             shots.push_back({time(), b->transform().position(), b->shootDir, b->transform().eulerAngles().z,
-                             obj("Cannon/FirePoint") ? obj("Cannon/FirePoint")->transform().position() : Vec3{}});
+                             find("Cannon/FirePoint") ? find("Cannon/FirePoint")->transform().position() : Vec3{}});
         }
     }
     void playFor(double seconds) {
@@ -68,7 +68,7 @@ TEST(Cannon, FirstShotAndRhythmFollowTheCycle) {
         w.dt = c.dt;
         w.load();
         Animator* anim = w.cannon()->getComponent<Animator>();
-        SceneObject* particles = w.obj("Cannon/Particles");
+        SceneObject* particles = w.find("Cannon/Particles");
         w.startPlay();
         double animOn = -1, particlesOff = -1;
         double end = w.time() + 6.5;
@@ -133,7 +133,7 @@ TEST(Cannon, ShotStartsAtTheFirePointAimedFromTheCentreWhereTheCharacterIsNow) {
     // Below the cannon, so that bullets leave the barrel away from the cannon itself; the slow turn
     // keeps the barrel well off the character's direction at the shots.
     w.gun()->rotationSpeed = 0.05f;
-    w.obj("Player0")->transform().setPosition({2, -4, 0});
+    w.find("Player0")->transform().setPosition({2, -4, 0});
     w.startPlay();
     w.playFor(1.4);
     ASSERT_EQ(w.shots.size(), 1u);
@@ -147,7 +147,7 @@ TEST(Cannon, ShotStartsAtTheFirePointAimedFromTheCentreWhereTheCharacterIsNow) {
     // Its nose (+y) points along the flight: angle - 90 degrees.
     EXPECT_NEAR(s.angle, std::atan2(-4 * inv, 2 * inv) * 57.29578f + 360 - 90, 1e-3f);
 
-    w.obj("Player0")->transform().setPosition({-2, -4, 0});
+    w.find("Player0")->transform().setPosition({-2, -4, 0});
     w.playFor(1.5);
     ASSERT_EQ(w.shots.size(), 2u);
     EXPECT_NEAR(w.shots[1].dir.x, -2 * inv, 1e-5f);
@@ -175,10 +175,10 @@ TEST(Cannon, AimsAtTheCharacterOfTheStoredSkin) {
         CannonWorld w;
         if (c.stored) w.eng.prefs().setInt("Skin", c.skin);
         w.load();
-        EXPECT_EQ(w.gun()->player.get(), w.obj(c.character));
+        EXPECT_EQ(w.gun()->player.get(), w.find(c.character));
         EXPECT_TRUE(w.gun()->shootBool);
         // The other character coming alive does not wake the cannon.
-        w.obj(c.skin == 0 ? "Player1" : "Player0")->setActive(true);
+        w.find(c.skin == 0 ? "Player1" : "Player0")->setActive(true);
         w.playFor(2.0);
         EXPECT_TRUE(w.shots.empty());
         EXPECT_EQ(w.cannon()->transform().rotation(), Quat::identity());
@@ -192,7 +192,7 @@ TEST(Cannon, ASkinWithoutACharacterLeavesTheCannonIdle) {
     w.load();
     EXPECT_FALSE(w.gun()->player);
     EXPECT_TRUE(w.eng.trace().seen("error"));
-    w.obj("Player0")->setActive(true);
+    w.find("Player0")->setActive(true);
     w.playFor(2.0);
     EXPECT_TRUE(w.shots.empty());
 }
@@ -210,10 +210,10 @@ TEST(Cannon, DeathStopsTheCycleAndTheTurning) {
         w.frameAndCollect();
         w.playFor(c.at - (w.time() - w.firstStep()));
         ASSERT_EQ(w.shots.size(), c.shotsBefore);
-        w.obj("Player0")->getComponent<PlayerCollisions>()->isAlive = false;
+        w.find("Player0")->getComponent<PlayerCollisions>()->isAlive = false;
         w.frames(1);
         Quat frozen = w.cannon()->transform().rotation();
-        w.obj("Player0")->transform().setPosition({-6, 1, 0});
+        w.find("Player0")->transform().setPosition({-6, 1, 0});
         w.playFor(4.0);
         EXPECT_EQ(w.shots.size(), c.shotsBefore);
         EXPECT_EQ(w.cannon()->transform().rotation(), frozen);
@@ -233,9 +233,9 @@ TEST(Cannon, ItsOwnBulletComingBackThroughPortalsDestroysIt) {
     auto shown = [&] { return w.cannon() && w.cannon()->getComponent<SpriteRenderer>()->enabled(); };
     while (shown() && w.time() < 4) w.frameAndCollect();
     ASSERT_TRUE(w.cannon()) << "hidden first, removed later";
-    EXPECT_TRUE(w.obj("Cannon/Explosion")->activeSelf());
+    EXPECT_TRUE(w.find("Cannon/Explosion")->activeSelf());
     w.playFor(0.45);
-    EXPECT_EQ(w.obj("Cannon"), nullptr);
+    EXPECT_EQ(w.find("Cannon"), nullptr);
     w.playFor(2.5);
     EXPECT_EQ(w.shots.size(), 1u) << "a removed cannon fires no more";
 }

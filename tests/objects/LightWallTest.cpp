@@ -12,7 +12,7 @@ using namespace gr;
 namespace {
 struct WallWorld : test::World {
     WallWorld() { loadFixture("lightwall.json"); frames(1); }
-    SceneObject* wall() { return obj("LightWalls/Wall1"); }
+    SceneObject* wall() { return find("LightWalls/Wall1"); }
     Rigidbody2D* runner() { return comp<Rigidbody2D>("Runner"); }
     /// One frame with the runner pushing right.
     void push() {
@@ -34,27 +34,27 @@ TEST(LightWall, AnyProjectileBreaksItAndTheWayIsOpenAtOnce) {
         SCOPED_TRACE(tmpl);
         WallWorld w;
         for (int f = 0; f < 60; ++f) w.push();
-        float blockedAt = w.obj("Runner")->transform().position().x;
+        float blockedAt = w.find("Runner")->transform().position().x;
         EXPECT_LT(blockedAt, 4.4f) << "the intact wall stops the body";
         Ref<Projectile> shot(w.fire(tmpl, {2, 0.7f, 0}));
         while (!w.broken() && w.time() < 4) w.push();
         ASSERT_TRUE(w.broken());
         const double brokeAt = w.time();
-        EXPECT_EQ(w.obj("LightWalls/Wall1/Glass"), nullptr) << "the rest of the wall goes at once";
-        EXPECT_NE(w.obj("LightWalls/Wall1/Shine"), nullptr) << "only the first child";
+        EXPECT_EQ(w.find("LightWalls/Wall1/Glass"), nullptr) << "the rest of the wall goes at once";
+        EXPECT_NE(w.find("LightWalls/Wall1/Shine"), nullptr) << "only the first child";
         EXPECT_TRUE(w.comp<AudioSource>("LightWalls/Wall1")->isPlaying());
         EXPECT_TRUE(w.comp<Animator>("LightWalls/Wall1")->getBool("WallBreakAnimBool"));
         ASSERT_TRUE(shot) << "the projectile is not stopped by the wall";
         EXPECT_EQ(w.comp<LightWallAnimation>("LightWalls/Wall1")->bullet.get(), shot->object().child(0));
         // The body walks through while the break still plays.
         for (int f = 0; f < 30; ++f) w.push();
-        EXPECT_GT(w.obj("Runner")->transform().position().x, 5.6f);
+        EXPECT_GT(w.find("Runner")->transform().position().x, 5.6f);
         ASSERT_TRUE(shot);
         EXPECT_GT(shot->transform().position().x, 5.5f);
-        w.runFor(0.667 - (w.time() - brokeAt) - 2 * w.dt);
+        w.runGameTime(0.667 - (w.time() - brokeAt) - 2 * w.dt);
         ASSERT_NE(w.wall(), nullptr);
         EXPECT_TRUE(w.comp<Animator>("LightWalls/Wall1")->getBool("WallBreakAnimBool"));
-        w.runFor(3 * w.dt);
+        w.runGameTime(3 * w.dt);
         EXPECT_EQ(w.wall(), nullptr);
     }
 }
@@ -66,5 +66,5 @@ TEST(LightWall, TwoBulletsArrivingTogetherBreakItOnce) {
     while (!w.broken() && w.time() < 2) w.frames(1);
     ASSERT_TRUE(w.broken());
     w.frames(2);
-    EXPECT_NE(w.obj("LightWalls/Wall1/Shine"), nullptr) << "a second break would have taken the next child";
+    EXPECT_NE(w.find("LightWalls/Wall1/Shine"), nullptr) << "a second break would have taken the next child";
 }

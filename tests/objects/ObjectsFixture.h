@@ -11,15 +11,14 @@
 
 #include "platform/core/Engine.h"
 #include "platform/data/GameApi.h"
+#include "support/Harness.h"
 
 namespace gr::test {
 
 /// A behaviour that does nothing: an owner for sequences in tests.
 struct Owner : Behaviour {};
 
-struct World {
-    Engine eng{EngineConfig{GRIDRUN_DATA_DIR}};
-    double dt = 1.0 / 60;
+struct World : Harness {
 
     /// Loads tests/objects/fixtures/<file>; fails the test on bad data.
     void loadFixture(const std::string& file) {
@@ -29,25 +28,7 @@ struct World {
         ss << in.rdbuf();
         loadJson(ss.str());
     }
-    void loadJson(const std::string& text) {
-        std::string err;
-        ASSERT_TRUE(eng.scenes().loadFromJson("Fixture", nlohmann::json::parse(text), err)) << err;
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) eng.frame(dt);
-    }
-    /// Runs frames until `seconds` of game time have passed.
-    void runFor(double seconds) {
-        double end = time() + seconds - 1e-9;
-        while (time() < end) eng.frame(dt);
-    }
-    double time() const { return const_cast<Engine&>(eng).clock().time(); }
-    SceneObject* obj(const std::string& path) { return eng.scene().findIncludingInactive(path); }
-    template <class T>
-    T* comp(const std::string& path) {
-        SceneObject* o = obj(path);
-        return o ? o->getComponent<T>() : nullptr;
-    }
+    void loadJson(const std::string& text) { loadSceneJson("Fixture", nlohmann::json::parse(text)); }
     /// Every live object of the active scene carrying a T.
     template <class T>
     std::vector<T*> all() {

@@ -30,7 +30,7 @@ struct SawWorld : test::World {
 TEST(Saw, StaysStillUntilEnabledThenSwitchesItsAnimatorOn) {
     SawWorld w;
     w.frames(30);
-    EXPECT_EQ(w.obj("Saw")->transform().position(), (Vec3{0, 0, 0}));
+    EXPECT_EQ(w.find("Saw")->transform().position(), (Vec3{0, 0, 0}));
     EXPECT_FALSE(w.comp<Animator>("Saw")->enabled());
     w.saw()->setEnabled(true);
     w.frames(1);
@@ -53,7 +53,7 @@ TEST(Saw, TurnsBackAlongItsLineAtEachWallAndNotAtACoin) {
         w.saw()->sawSpeedY = c.vy;
         w.saw()->setEnabled(true);
         ASSERT_TRUE(w.untilBounce());
-        EXPECT_GT(w.obj("Saw")->transform().position().x, 1.5f) << "the coin on the way did not turn it";
+        EXPECT_GT(w.find("Saw")->transform().position().x, 1.5f) << "the coin on the way did not turn it";
         EXPECT_EQ(w.rb()->velocity(), (Vec2{-c.vx, -c.vy})) << "from the frame of the contact on";
         EXPECT_EQ(w.saw()->animDir, -1.0f);
         EXPECT_EQ(w.direction(), -1.0f);
@@ -61,7 +61,7 @@ TEST(Saw, TurnsBackAlongItsLineAtEachWallAndNotAtACoin) {
         w.frames(2);
         EXPECT_EQ(w.rb()->velocity(), (Vec2{-c.vx, -c.vy}));
         ASSERT_TRUE(w.untilBounce());
-        EXPECT_LT(w.obj("Saw")->transform().position().x, -1.5f);
+        EXPECT_LT(w.find("Saw")->transform().position().x, -1.5f);
         EXPECT_EQ(w.rb()->velocity(), (Vec2{c.vx, c.vy}));
         EXPECT_EQ(w.direction(), 1.0f);
     }
@@ -75,8 +75,8 @@ TEST(Saw, TwoCountedContactsInOneStepTurnItTwiceSoItKeepsItsCourse) {
     slope.transform().setPosition({3, 0, 0});
     slope.addComponent<BoxCollider2D>()->setSize({1, 6});
     w.saw()->setEnabled(true);
-    w.runFor(1.5);
-    EXPECT_GT(w.obj("Saw")->transform().position().x, 2.5f) << "ran on into the wall";
+    w.runGameTime(1.5);
+    EXPECT_GT(w.find("Saw")->transform().position().x, 2.5f) << "ran on into the wall";
     EXPECT_EQ(w.saw()->sawSpeedX, 2.0f);
     EXPECT_EQ(w.saw()->animDir, 1.0f);
     EXPECT_EQ(w.direction(), 1.0f);

@@ -30,9 +30,9 @@ struct LaserWorld : test::World {
     }
     StaticLaserScript* laser() { return comp<StaticLaserScript>("Laser"); }
     void startPlay() {
-        probe = obj("Laser")->addComponent<test::StepProbe>();
-        probe->watch = Ref<SceneObject>(obj("Player0"));
-        obj("Player0")->setActive(true);
+        probe = find("Laser")->addComponent<test::StepProbe>();
+        probe->watch = Ref<SceneObject>(find("Player0"));
+        find("Player0")->setActive(true);
     }
     void playFor(double seconds) {
         double end = time() + seconds;
@@ -56,9 +56,9 @@ TEST(StaticLaser, FiresAtItsTargetOnItsOwnRhythm) {
         LaserWorld w;
         w.dt = c.dt;
         w.load();
-        EXPECT_EQ(w.laser()->player.get(), w.obj("Player0")) << "the level's value is replaced";
-        EXPECT_FALSE(w.obj("Laser")->getComponent<BoxCollider2D>()->isTrigger());
-        Animator* anim = w.obj("Laser")->getComponent<Animator>();
+        EXPECT_EQ(w.laser()->player.get(), w.find("Player0")) << "the level's value is replaced";
+        EXPECT_FALSE(w.find("Laser")->getComponent<BoxCollider2D>()->isTrigger());
+        Animator* anim = w.find("Laser")->getComponent<Animator>();
         w.startPlay();
         double animOn = -1;
         double end = w.time() + 3.0;
@@ -67,7 +67,7 @@ TEST(StaticLaser, FiresAtItsTargetOnItsOwnRhythm) {
             if (animOn < 0 && anim->getBool("StaticLaserAnimBool")) animOn = w.time();
             EXPECT_FALSE(w.comp<AudioSource>("Laser")->isPlaying()) << "a shot makes no sound of its own";
         }
-        EXPECT_TRUE(w.obj("Laser")->getComponent<BoxCollider2D>()->isTrigger());
+        EXPECT_TRUE(w.find("Laser")->getComponent<BoxCollider2D>()->isTrigger());
         const double t0 = w.probe->steps.at(0), slack = 2 * c.dt + 1e-6;
         ASSERT_GE(w.shotTimes.size(), 4u);
         EXPECT_GE(animOn - t0, kDelta - 1e-6);
@@ -81,7 +81,7 @@ TEST(StaticLaser, FiresAtItsTargetOnItsOwnRhythm) {
         }
         // Always at the target, never at the character standing off the line.
         for (Vec3 d : w.shotDirs) EXPECT_EQ(d, (Vec3{0, 1, 0}));
-        EXPECT_EQ(w.obj("Laser")->transform().rotation(), Quat::identity()) << "a static laser never turns";
+        EXPECT_EQ(w.find("Laser")->transform().rotation(), Quat::identity()) << "a static laser never turns";
     }
 }
 
@@ -90,7 +90,7 @@ TEST(StaticLaser, DeathDuringTheCycleStopsIt) {
     w.load();
     w.startPlay();
     w.playFor(kDelta + 0.05);
-    w.obj("Player0")->getComponent<PlayerCollisions>()->isAlive = false;
+    w.find("Player0")->getComponent<PlayerCollisions>()->isAlive = false;
     w.playFor(3.0);
     EXPECT_TRUE(w.shotTimes.empty());
     EXPECT_FALSE(w.laser()->shootBool);
@@ -105,11 +105,11 @@ TEST(StaticLaser, AShotReturnedThroughPortalsDestroysItsOwnLaser) {
     w.startPlay();
     w.playFor(1.0 + 0.167 + 0.05);
     ASSERT_EQ(w.shotTimes.size(), 1u);
-    while (w.obj("Laser") && w.obj("Laser")->getComponent<SpriteRenderer>()->enabled() && w.time() < 3) w.playFor(w.dt);
-    ASSERT_TRUE(w.obj("Laser"));
-    EXPECT_TRUE(w.obj("Laser/LaserExplosion")->activeSelf());
+    while (w.find("Laser") && w.find("Laser")->getComponent<SpriteRenderer>()->enabled() && w.time() < 3) w.playFor(w.dt);
+    ASSERT_TRUE(w.find("Laser"));
+    EXPECT_TRUE(w.find("Laser/LaserExplosion")->activeSelf());
     w.playFor(0.45);
-    EXPECT_EQ(w.obj("Laser"), nullptr);
+    EXPECT_EQ(w.find("Laser"), nullptr);
     w.playFor(2.0);
     EXPECT_EQ(w.shotTimes.size(), 1u) << "a removed laser fires no more";
 }
@@ -125,7 +125,7 @@ struct Targets : test::World {
         b->Setup(dir);
         return b;
     }
-    bool gone(const char* name) { return obj(name) == nullptr; }
+    bool gone(const char* name) { return find(name) == nullptr; }
 };
 }  // namespace
 
@@ -156,8 +156,8 @@ TEST(LaserShotContacts, PortalsPassTheShotOnInBothDirections) {
         SCOPED_TRACE(std::string("out of ") + c.exit);
         Targets w;
         Ref<LaserBullet> shot(w.fire(c.from, c.dir));
-        Vec3 exit = w.obj(c.exit)->transform().position();
-        w.runFor(0.6);
+        Vec3 exit = w.find(c.exit)->transform().position();
+        w.runGameTime(0.6);
         ASSERT_TRUE(shot);
         Vec3 p = shot->transform().position() - exit;
         EXPECT_NEAR(p.x * c.dir.y - p.y * c.dir.x, 0.0f, 0.01f) << "on the exit portal's line";
@@ -170,24 +170,24 @@ TEST(LaserShotContacts, GunsAreSparedWhileYoungAndDestroyedLater) {
     {
         Targets w;
         Ref<LaserBullet> shot(w.fire({0, -20, 0}, {0, 1, 0}));
-        w.runFor(0.3);
+        w.runGameTime(0.3);
         ASSERT_FALSE(w.gone("Gun"));
-        EXPECT_TRUE(w.obj("Gun")->getComponent<SpriteRenderer>()->enabled());
+        EXPECT_TRUE(w.find("Gun")->getComponent<SpriteRenderer>()->enabled());
         EXPECT_TRUE(shot);
     }
     {
         Targets w;
         Ref<LaserBullet> shot(w.fire({0, -23, 0}, {0, 1, 0}));
-        auto shown = [&] { return w.obj("Gun") && w.obj("Gun")->getComponent<SpriteRenderer>()->enabled(); };
+        auto shown = [&] { return w.find("Gun") && w.find("Gun")->getComponent<SpriteRenderer>()->enabled(); };
         while (shown() && w.time() < 2) w.frames(1);
         ASSERT_LT(w.time(), 2);
         ASSERT_FALSE(w.gone("Gun")) << "hidden first, removed later";
-        EXPECT_TRUE(w.obj("Gun/GunExplosion")->activeSelf());
+        EXPECT_TRUE(w.find("Gun/GunExplosion")->activeSelf());
         ASSERT_TRUE(shot);
         SceneObject* body = shot->object().child(0);
         EXPECT_FALSE(body->getComponent<BoxCollider2D>()->enabled());
         EXPECT_FALSE(body->getComponent<SpriteRenderer>()->enabled());
-        w.runFor(0.45);
+        w.runGameTime(0.45);
         EXPECT_TRUE(w.gone("Gun"));
         EXPECT_FALSE(shot);
     }

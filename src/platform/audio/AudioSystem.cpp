@@ -29,9 +29,15 @@ void AudioSystem::onFrameEnd(Engine& engine) {
             if (s) clips_.prefetch({s->clip.name});
         waitingRendered_ = true;
     }
-    // Without worker threads the prefetch is rendered here, a few milliseconds a frame, so no
-    // frame waits for a whole music loop; the browser's frame still has room for the game's own.
-    if (!clips_.hasWorkerThreads()) clips_.renderQueued(std::chrono::milliseconds(4));
+    // Without worker threads the prefetch is rendered here, 4 ms at a time, so no frame waits for
+    // a whole music loop and the browser's frame keeps room for the game's own work. At most once
+    // every 12 ms of wall time: a browser frame that catches up several game frames after a stall
+    // would otherwise give the clips 4 ms for each of them.
+    using Clock = std::chrono::steady_clock;
+    if (!clips_.hasWorkerThreads() && Clock::now() - lastClipSlice_ >= std::chrono::milliseconds(12)) {
+        lastClipSlice_ = Clock::now();
+        clips_.renderQueued(std::chrono::milliseconds(4));
+    }
     std::erase_if(waiting_, [](const Ref<AudioSource>& s) { return !s || !s->startIfRendered(); });
     device_.pump(engine.clock().unscaledDeltaTime());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <vector>
 
 #include "platform/audio/AudioDevice.h"
@@ -48,6 +49,7 @@ public:
 private:
     std::vector<Ref<AudioSource>> waiting_;
     bool waitingRendered_ = true;  // every waiting loop's clip has been handed to the worker
+    std::chrono::steady_clock::time_point lastClipSlice_;  // without worker threads: the last slice of rendering
     Mixer mixer_;  // declared before the device: the device's callback must stop first
     ClipLibrary clips_;
     AudioDevice device_;

@@ -30,7 +30,7 @@ TEST(SavedBuild, ASlopeAndAPairSurviveARestart) {
     w.tapWorld(3.7f, 1.2f);
     w.restart();
 
-    Prefs& p = w.eng().prefs();
+    Prefs& p = w.eng.prefs();
     EXPECT_FLOAT_EQ(p.getFloat("Position0x"), 2.5f);
     EXPECT_FLOAT_EQ(p.getFloat("Position0y"), -0.5f);
     EXPECT_EQ(p.getString("Type0"), "Slope");
@@ -77,7 +77,7 @@ TEST(SavedBuild, ASlopeAndAPairSurviveARestart) {
 
     // A second restart writes the same build again.
     w.restart();
-    EXPECT_EQ(w.eng().prefs().getInt("ObjectsAmount"), 2);
+    EXPECT_EQ(w.eng.prefs().getInt("ObjectsAmount"), 2);
     EXPECT_EQ(w.buildParent().childCount(), 2);
 }
 
@@ -87,7 +87,7 @@ TEST(SavedBuild, ARestartWithNothingPlacedOpensEmpty) {
     w.tapUi("InvButton");
     w.tapUi("EraserBut");
     w.restart();
-    EXPECT_EQ(w.eng().prefs().getInt("ObjectsAmount"), 0);
+    EXPECT_EQ(w.eng.prefs().getInt("ObjectsAmount"), 0);
     EXPECT_EQ(w.buildParent().childCount(), 0);
     EXPECT_EQ(w.bs().slopesAmount, 2);
     EXPECT_EQ(w.counter("SlopesCount"), "2");
@@ -98,8 +98,8 @@ TEST(SavedBuild, GravityPlatformsAndBoostersKeepTheirTypeAndScale) {
     place(w, "GravBut", -2.2f, 1.2f);
     place(w, "BoosterBut", 4.2f, -3.2f);
     w.restart();
-    EXPECT_EQ(w.eng().prefs().getString("Type0"), "Grav");
-    EXPECT_EQ(w.eng().prefs().getString("Type1"), "Booster");
+    EXPECT_EQ(w.eng.prefs().getString("Type0"), "Grav");
+    EXPECT_EQ(w.eng.prefs().getString("Type1"), "Booster");
     ASSERT_EQ(w.buildParent().childCount(), 2);
     SceneObject* grav = w.buildParent().child(0);
     SceneObject* booster = w.buildParent().child(1);
@@ -126,7 +126,7 @@ TEST(SavedBuild, KeysOfAnEarlierLargerSaveAreLeftAndNotRead) {
     EXPECT_EQ(w.buildParent().child(0)->tag, "Slope");
     EXPECT_EQ(w.buildParent().child(1)->tag, "Jumper");
     w.restart();
-    EXPECT_EQ(w.eng().prefs().getString("Type4"), "Slope") << "an old key stays in the store";
+    EXPECT_EQ(w.eng.prefs().getString("Type4"), "Slope") << "an old key stays in the store";
     EXPECT_EQ(w.buildParent().childCount(), 2);
 }
 

@@ -1,7 +1,7 @@
 // The character in the running physics world: the ground strip, and portals passed through.
 #include <cmath>
 
-#include "LevelFixture.h"
+#include "support/LevelFixture.h"
 
 namespace gr::test {
 namespace {
@@ -70,17 +70,17 @@ TEST_F(InWorld, WalkingThroughAPortalPairTeleportsOnceAndCarriesOn) {
     open(json::array(), true);
     player()->transform().setPosition({3, 0, 0});
     ctl().dirX = 3;
-    run(1.0);
+    runFor(1.0);
     EXPECT_EQ(pc().secondPortal.get(), find("PortalB"));
     EXPECT_NEAR(pos().y, 3, 1e-3) << "sent onto the partner";
     EXPECT_GT(pos().x, 10.5f) << "and walked on out of it";
-    run(0.5);
+    runFor(0.5);
     EXPECT_GT(pos().x, 11.5f) << "never sent back";
     EXPECT_TRUE(pc().teleportWaited);
 
     // Walking back into the partner is a new contact: now it sends the character to the first.
     ctl().dirX = -3;
-    run(1.2);
+    runFor(1.2);
     EXPECT_EQ(pc().secondPortal.get(), find("PortalA"));
     EXPECT_NEAR(pos().y, 0, 1e-3);
     EXPECT_LT(pos().x, 5.0f);

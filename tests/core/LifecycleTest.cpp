@@ -6,21 +6,18 @@
 #include "Probe.h"
 #include "platform/core/Engine.h"
 #include "platform/data/GameApi.h"
+#include "support/Harness.h"
 
 using namespace gr;
 using gr::test::Probe;
 using gr::test::probeLog;
 
 namespace {
-struct Fixture : ::testing::Test {
-    Engine eng{EngineConfig{}};
+struct Fixture : ::testing::Test, gr::test::Harness {
+    Fixture() : Harness(std::filesystem::path()) {}
     void load(const char* json) {
         probeLog().clear();
-        std::string err;
-        ASSERT_TRUE(eng.scenes().loadFromJson("Fixture", nlohmann::json::parse(json), err)) << err;
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) eng.frame(1.0 / 60);
+        loadSceneJson("Fixture", nlohmann::json::parse(json));
     }
     std::vector<std::string> takeLog() { return std::exchange(probeLog(), {}); }
 };

@@ -4,7 +4,7 @@
 #include <limits>
 #include <stdlib.h>
 
-#include "MenuFixture.h"
+#include "support/MenuFixture.h"
 #include "flow/DontDestroyOnChange.h"
 #include "flow/FontFix.h"
 #include "flow/MainMenu.h"
@@ -41,13 +41,13 @@ protected:
     MenuNavigation& buttons() { return comp<MenuNavigation>("Manager"); }
     void openMenu(bool coinsText = true) {
         load(mainMenuScene(coinsText));
-        frame();
+        frames(1);
     }
     /// The scene the active one turns into after `wait` seconds, checked just before and after.
     void expectLoadAfter(double wait, const std::string& scene) {
-        run(wait - 0.05);
+        runFor(wait - 0.05);
         EXPECT_EQ(eng.scenes().activeName(), "Fixture") << "too early for " << scene;
-        run(0.1);
+        runFor(0.1);
         EXPECT_EQ(eng.scenes().activeName(), scene);
     }
 };
@@ -128,7 +128,7 @@ TEST_F(MainMenuScene, UnknownSceneNameIsRefusedAndTheMenuStays) {
     EXPECT_EQ(store().getInt("ObjectsAmount"), 4) << "a refused move changes nothing";
     EXPECT_FALSE(comp<AudioSource>("Click").isPlaying());
     EXPECT_FALSE(comp<Animator>("Transition").getTrigger("Start"));
-    run(1.5);
+    runFor(1.5);
     EXPECT_EQ(eng.scenes().activeName(), "Fixture");
 }
 
@@ -168,7 +168,7 @@ TEST_F(MainMenuScene, SchemeChoosesTheDecoration) {
         load(R"({ "objects": [ { "name": "Orange" }, { "name": "Blue" },
                  { "name": "Deco", "components": [ { "type": "MenuChooseScheme",
                    "orangeScheme": "Orange", "blueScheme": "Blue" } ] } ] })");
-        frame();
+        frames(1);
         EXPECT_EQ(shown("Orange"), c.orange);
         EXPECT_EQ(shown("Blue"), c.blue);
     }
@@ -179,8 +179,8 @@ protected:
     void go(const char* scene) {
         std::string err;
         ASSERT_TRUE(eng.scenes().loadNow(scene, err)) << err;
-        frame();
-        frame();
+        frames(1);
+        frames(1);
     }
     SceneObject* kept(const char* name) { return eng.keptScene().findIncludingInactive(name); }
     int musicObjects() {
@@ -202,9 +202,9 @@ TEST_F(KeptObjects, FirstCopyLivesOnAndLaterCopiesRemoveThemselves) {
     go("MenuB");
     EXPECT_TRUE(first) << "the kept music survives the second menu scene";
     EXPECT_TRUE(first->getComponent<AudioSource>()->isPlaying());
-    EXPECT_EQ(obj("MusicMenuB"), nullptr);
+    EXPECT_EQ(find("MusicMenuB"), nullptr);
     EXPECT_EQ(kept("MusicMenuB"), nullptr);
-    EXPECT_EQ(obj("FontsMenuB"), nullptr) << "FontFix keeps its own first instance";
+    EXPECT_EQ(find("FontsMenuB"), nullptr) << "FontFix keeps its own first instance";
     EXPECT_NE(kept("FontsMenuA"), nullptr);
     EXPECT_EQ(musicObjects(), 1);
 
@@ -216,7 +216,7 @@ TEST_F(KeptObjects, FirstCopyLivesOnAndLaterCopiesRemoveThemselves) {
 TEST_F(KeptObjects, NextCopyTakesOverOnceTheKeptOneIsDestroyed) {
     go("MenuA");
     destroy(kept("MusicMenuA"));  // as a level scene does with the menu music
-    frame();
+    frames(1);
     EXPECT_EQ(DontDestroyOnChange::keptInstance(), nullptr);
     go("MenuB");
     SceneObject* music = kept("MusicMenuB");

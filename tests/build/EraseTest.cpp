@@ -60,7 +60,7 @@ TEST(Erase, ASlopeThenAPairIsTakenApartFromTheLastChild) {
         EXPECT_EQ(colorOf(w, b), Color::white()) << b;
     w.frames(1);
     EXPECT_EQ(w.buildParent().childCount(), 0);
-    EXPECT_EQ(w.eng().scene().findWithTag("Portal1"), nullptr);
+    EXPECT_EQ(w.eng.scene().findWithTag("Portal1"), nullptr);
 
     // Nothing of the old build is compared with any more.
     place(w, "SlopBut", 2.7f, -0.2f);

@@ -124,7 +124,7 @@ TEST(Placing, EveryKindLandsOnTheCellCentreWithItsScale) {
     EXPECT_EQ(w.bs().occupiedCount, 4);
     EXPECT_EQ(w.counter("BoostersCount"), "0");
     // The templates built without complaint.
-    for (const TraceEvent& e : w.eng().trace().events()) EXPECT_NE(e.name, "error") << e.detail;
+    for (const TraceEvent& e : w.eng.trace().events()) EXPECT_NE(e.name, "error") << e.detail;
 }
 
 TEST(Placing, PlacedAndRestoredBoostersKnowTheChosenCharacter) {
@@ -183,10 +183,10 @@ TEST(Placing, APressLiftedOffTheMapDoesNotLeaveTheMapTouched) {
     w.tapWorld(0.3f, 0.3f);
     const Vec2 onMap = Camera::main()->worldToScreen({0.3f, -4.5f, 0});
     const Vec2 offMap = Camera::main()->worldToScreen({0.3f, 0.3f, 0});
-    w.eng().input().pressPointer(onMap);
+    w.eng.input().pressPointer(onMap);
     w.frames(1);
-    w.eng().input().movePointer(offMap);
-    w.eng().input().releasePointer(offMap);
+    w.eng.input().movePointer(offMap);
+    w.eng.input().releasePointer(offMap);
     w.frames(1);
     EXPECT_FALSE(bs.mapTouch);
     w.tapWorld(0.3f, 0.3f);
@@ -360,12 +360,12 @@ TEST(Placing, APressOnTheMapFlashesRedAndKeepsThePlacingModeOn) {
 
     for (auto [x, y] : {std::pair{0.3f, -4.5f}, std::pair{8.5f, 3.5f}}) {  // the ground, a no-build cell
         SCOPED_TRACE(x);
-        w.eng().input().pressPointer(Camera::main()->worldToScreen({x, y, 0}));
+        w.eng.input().pressPointer(Camera::main()->worldToScreen({x, y, 0}));
         w.frames(1);
         EXPECT_TRUE(bs.mapTouch);
         EXPECT_EQ(map->color(), Color::red());
         EXPECT_TRUE(w.obj("ErrorSound").getComponent<AudioSource>()->isPlaying());
-        w.eng().input().releasePointer(Camera::main()->worldToScreen({x, y, 0}));
+        w.eng.input().releasePointer(Camera::main()->worldToScreen({x, y, 0}));
         w.runFor(0.15);
         EXPECT_EQ(map->color(), Color::white());
         EXPECT_EQ(bs.tapCounter, 1);
@@ -454,10 +454,10 @@ TEST(Placing, WhileTheSecondPortalIsPendingStartAndInventoryAreIgnored) {
 
     // The map still answers with the red flash, and the first portal stays.
     Tilemap* map = w.obj("Map").getComponent<Tilemap>();
-    w.eng().input().pressPointer(Camera::main()->worldToScreen({0.3f, -4.5f, 0}));
+    w.eng.input().pressPointer(Camera::main()->worldToScreen({0.3f, -4.5f, 0}));
     w.frames(1);
     EXPECT_EQ(map->color(), Color::red());
-    w.eng().input().releasePointer(Camera::main()->worldToScreen({0.3f, -4.5f, 0}));
+    w.eng.input().releasePointer(Camera::main()->worldToScreen({0.3f, -4.5f, 0}));
     w.runFor(0.2);
     EXPECT_TRUE(bs.placingSecondPortal);
     ASSERT_EQ(w.buildParent().childCount(), 1);

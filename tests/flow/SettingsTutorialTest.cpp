@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "MenuFixture.h"
+#include "support/MenuFixture.h"
 #include "flow/SettingsScript.h"
 #include "flow/Tutorial.h"
 #include "platform/audio/AudioSystem.h"
@@ -32,7 +32,7 @@ class Settings : public MenuFixture {
 protected:
     void openSettings() {
         load(kSettingsScene);
-        frame();
+        frames(1);
     }
     Slider& slider(const char* name) { return comp<Slider>(name); }
 };
@@ -81,7 +81,7 @@ TEST_F(Settings, DefaultsWrittenEarlierInTheMainMenuGiveAFreshInstallationFullVo
     load(R"({ "objects": [
       { "name": "VolumeDefaults", "components": [ { "type": "SettingsScript" } ] },
       { "name": "Manager", "components": [ { "type": "MainMenuManagment" } ] } ] })");
-    frame();
+    frames(1);
     EXPECT_NEAR(groupDb("SoundsVolume"), 0.0f, 1e-5);
     EXPECT_NEAR(groupDb("MusicVolume"), 0.0f, 1e-5);
     EXPECT_EQ(store().getInt("FirstEnter"), 1);
@@ -105,7 +105,7 @@ class TutorialTest : public MenuFixture {
 protected:
     void openLevel() {
         load(tutorialScene());
-        frame();
+        frames(1);
     }
     Tutorial& tutorial() { return comp<Tutorial>("Tutorial"); }
     CanvasGroup& group() { return comp<CanvasGroup>("BuildUI"); }
@@ -138,8 +138,8 @@ TEST_F(TutorialTest, PagesTurnAndClosingHandsTheInputToTheBuildStage) {
     expectBuildInput(true);
     EXPECT_EQ(store().getInt("Desert3Tutorial"), 1);
     EXPECT_FALSE(store().dirty()) << "closing is saved at once";
-    frame();
-    EXPECT_EQ(obj("Tutorial"), nullptr);
+    frames(1);
+    EXPECT_EQ(find("Tutorial"), nullptr);
 }
 
 TEST_F(TutorialTest, ClosingFromAnyPage) {

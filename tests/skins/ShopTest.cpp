@@ -2,7 +2,7 @@
 // and the skin showcase.
 #include <string>
 
-#include "MenuFixture.h"
+#include "support/MenuFixture.h"
 #include "flow/MainMenu.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/ui/Text.h"
@@ -40,10 +40,10 @@ class Shop : public MenuFixture {
 protected:
     void openShop() {
         load(shopScene());
-        frame();
+        frames(1);
     }
     ShopScript& shop() { return comp<ShopScript>("ShopObject"); }
-    Vec3 strip() { return obj("Strip")->transform().localPosition(); }
+    Vec3 strip() { return find("Strip")->transform().localPosition(); }
     std::string shownList(const char* prefix) {
         std::string s;
         for (int i = 0; i < 6; ++i)
@@ -140,7 +140,7 @@ TEST_F(Shop, SkinIndexOutsideTheShopIsRefused) {
 
 TEST_F(Shop, TwoQuickRightPressesGlideStraightToTheSecondNextSkin) {
     openShop();
-    run(0.2);
+    runFor(0.2);
     EXPECT_FLOAT_EQ(strip().x, 0.0f) << "no glide before an arrow press";
     shop().swapRight();
     shop().swapRight();
@@ -151,7 +151,7 @@ TEST_F(Shop, TwoQuickRightPressesGlideStraightToTheSecondNextSkin) {
     float last = strip().x;
     bool passedFirst = false;
     for (int f = 0; f < 60; ++f) {
-        frame();
+        frames(1);
         float x = strip().x;
         EXPECT_LE(x, last);
         EXPECT_LE(last - x, 144.0f + 0.01f) << "at most 7200 units a second: 144 per physics step";
@@ -180,7 +180,7 @@ TEST_F(Shop, ArrowsHideAtTheEnds) {
     }
     EXPECT_FLOAT_EQ(shop().finalShopPos, 0.0f);
     EXPECT_FALSE(shown("Left"));
-    run(2.0);
+    runFor(2.0);
     EXPECT_FLOAT_EQ(strip().x, 0.0f);
 }
 
@@ -205,8 +205,8 @@ std::string showcaseScene(int images) {
 
 TEST_F(Shop, ShowcasePilesUpImagesOneASecond) {
     load(showcaseScene(5));
-    obj("P4")->setActive(false);
-    frame();
+    find("P4")->setActive(false);
+    frames(1);
     auto pile = [&] {
         std::string s;
         for (int i = 0; i < 5; ++i)
@@ -215,10 +215,10 @@ TEST_F(Shop, ShowcasePilesUpImagesOneASecond) {
     };
     EXPECT_EQ(pile(), "0");
     const char* expected[] = {"0", "01", "012", "0123", "0", "01", "012"};
-    run(0.5);
+    runFor(0.5);
     for (const char* e : expected) {
         EXPECT_EQ(pile(), e) << "at " << eng.clock().time() << " s";
-        run(1.0);
+        runFor(1.0);
     }
 }
 

@@ -25,6 +25,7 @@
 #include "platform/ui/Text.h"
 #include "player/PlayerCollisions.h"
 #include "player/PlayerController.h"
+#include "support/Harness.h"
 
 namespace gr::test {
 
@@ -134,23 +135,11 @@ inline json levelScene(json characterObject = character()) {
 enum class Kind { Collision, Trigger };
 
 /// A headless engine with the small level loaded.
-class LevelFixture : public ::testing::Test {
+class LevelFixture : public ::testing::Test, public Harness {
 public:
-    Engine eng{EngineConfig{GRIDRUN_DATA_DIR}};
     std::string playerName = "PlayerSprite1";
 
-    void load(const json& doc = levelScene()) {
-        std::string err;
-        ASSERT_TRUE(eng.scenes().loadFromJson("Level", doc, err)) << err;
-    }
-    void frames(int n, double dt = 1.0 / 60) {
-        for (int i = 0; i < n; ++i) eng.frame(dt);
-    }
-    /// Runs frames for `s` seconds of game time.
-    void run(double s) { frames(static_cast<int>(s * 60 + 0.5)); }
-
-    SceneObject* find(const std::string& name) { return eng.scene().findIncludingInactive(name); }
-    bool shown(const std::string& name) { return find(name) && find(name)->activeInHierarchy(); }
+    void load(const json& doc = levelScene()) { loadSceneJson("Level", doc); }
     SceneObject* player() { return find(playerName); }
     PlayerCollisions& pc() { return *player()->getComponent<PlayerCollisions>(); }
     PlayerController& ctl() { return *player()->getComponent<PlayerController>(); }
@@ -158,7 +147,6 @@ public:
     Animator& anim(const std::string& name) { return *find(name)->getComponent<Animator>(); }
     std::string text(const std::string& name) { return find(name)->getComponent<Text>()->text(); }
     bool playing(const std::string& name) { return find(name)->getComponent<AudioSource>()->isPlaying(); }
-    Prefs& store() { return eng.prefs(); }
 
     /// Delivers a contact's beginning (or end) to every behaviour on the character, inside a
     /// physics step as the physics world does.

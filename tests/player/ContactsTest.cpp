@@ -2,8 +2,8 @@
 // extra fall gravity and the camera after the run.
 #include <cmath>
 
-#include "LevelFixture.h"
 #include "platform/app/Haptics.h"
+#include "support/LevelFixture.h"
 
 namespace gr::test {
 namespace {
@@ -166,7 +166,7 @@ TEST_F(Contacts, LeavingAPortalAfterDeathDoesNotReallowTeleporting) {
     touch(Kind::Collision, "Spikes");
     leave("PortalA");
     leave("PortalB");
-    run(0.1);
+    runFor(0.1);
     EXPECT_FALSE(pc().teleportWaited);
 }
 
@@ -176,14 +176,14 @@ TEST_F(Contacts, GravityFlipThereAndBack) {
     EXPECT_TRUE(playing("Grav"));
     EXPECT_FLOAT_EQ(zAngle("Jumper"), 180) << "the jumpers turn at once";
     EXPECT_FLOAT_EQ(body().gravityScale(), 1);
-    run(2.0 / 60);  // past 0.03 s
+    runFor(2.0 / 60);  // past 0.03 s
     EXPECT_FLOAT_EQ(body().gravityScale(), -1);
     EXPECT_TRUE(sprite.flipY());
     EXPECT_FALSE(pc().top);
     // Then a pause of frame time x gravityRotationSpeed x 2 = 0.1 s before the half-turn.
-    run(0.05);
+    runFor(0.05);
     EXPECT_TRUE(sprite.flipY());
-    run(0.1);
+    runFor(0.1);
     EXPECT_FALSE(sprite.flipY());
     EXPECT_TRUE(pc().top);
     EXPECT_NEAR(zAngle(playerName), 180, 1e-3);
@@ -197,7 +197,7 @@ TEST_F(Contacts, GravityFlipThereAndBack) {
     // And back: jumpers upright, gravity positive, the character upright.
     touch(Kind::Trigger, "GravityPlatform");
     EXPECT_FLOAT_EQ(zAngle("Jumper"), 0);
-    run(0.25);
+    runFor(0.25);
     EXPECT_FLOAT_EQ(body().gravityScale(), 1);
     EXPECT_FALSE(pc().top);
     EXPECT_FALSE(sprite.flipY());
@@ -243,7 +243,7 @@ TEST_F(Contacts, CameraGlidesAndZoomsOnlyOnceTheRunIsOver) {
     SceneObject* cam = find("MainCamera");
     body().setGravityScale(0);
     body().setVelocity({0, 0});
-    run(0.5);
+    runFor(0.5);
     EXPECT_EQ(cam->transform().position(), (Vec3{20, 10, -10}));
     EXPECT_FLOAT_EQ(cam->getComponent<Camera>()->orthographicSize(), 6);
     EXPECT_TRUE(shown("PauseButton"));
@@ -255,7 +255,7 @@ TEST_F(Contacts, CameraGlidesAndZoomsOnlyOnceTheRunIsOver) {
     const Vec3 c1 = cam->transform().position();
     EXPECT_LT(std::abs(c1.x - me.x), 20.0f);
     EXPECT_FLOAT_EQ(c1.z, -10);
-    run(3);
+    runFor(3);
     const Vec3 c2 = cam->transform().position();
     EXPECT_NEAR(c2.x, pos(playerName).x, 0.05);
     EXPECT_NEAR(c2.y, pos(playerName).y, 0.05);

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../common/RunGridrun.h"
+#include "support/RunGridrun.h"
 
 #include "platform/core/Engine.h"
 #include "platform/data/GameApi.h"

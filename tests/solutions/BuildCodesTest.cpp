@@ -2,7 +2,7 @@
 // back to the same build; a pasted code changes the build only when the level can take it.
 #include <gtest/gtest.h>
 
-#include "../common/RunGridrun.h"
+#include "support/RunGridrun.h"
 
 #include <array>
 #include <cstdio>

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../common/RunGridrun.h"
+#include "support/RunGridrun.h"
 #include "PlayerFixture.h"
 
 #include "platform/app/Window.h"

@@ -1,7 +1,7 @@
 // Steering, damping, the speed cap and the drive, and which way the character faces.
 #include <cmath>
 
-#include "LevelFixture.h"
+#include "support/LevelFixture.h"
 
 namespace gr::test {
 namespace {
@@ -105,12 +105,12 @@ TEST_F(Movement, GravityPlatformSuspendsFacingForTenPhysicsSteps) {
     EXPECT_TRUE(ctl().gravityChanging);
     // Gravity turns over 0.03 s after the contact, so facing right would now read as facing left;
     // the suspension keeps the scale as it was until 0.2 s have passed.
-    run(0.15);
+    runFor(0.15);
     EXPECT_LT(body().gravityScale(), 0.0f);
     EXPECT_GT(ctl().dirX, 0.0f);
     EXPECT_TRUE(ctl().gravityChanging);
     EXPECT_FLOAT_EQ(player()->transform().localScale().x, 1.0f);
-    run(0.1);
+    runFor(0.1);
     EXPECT_FALSE(ctl().gravityChanging);
     EXPECT_FALSE(ctl().facingRight);
     EXPECT_FLOAT_EQ(player()->transform().localScale().x, -1.0f);

@@ -2,7 +2,7 @@
 // and the ways off the screen with the menu music fading.
 #include <string>
 
-#include "MenuFixture.h"
+#include "support/MenuFixture.h"
 #include "flow/LevelSelect.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Animator.h"
@@ -49,7 +49,7 @@ class LevelSelectScene : public MenuFixture {
 protected:
     void open(const ScreenSetup& s = {}) {
         load(selectionScene(s));
-        frame();
+        frames(1);
     }
     LevelSelect& manager() { return comp<LevelSelect>("Manager"); }
     std::string coinsText() { return comp<Text>("Coins").text(); }
@@ -58,7 +58,7 @@ protected:
     AudioSource* keptMusic() {
         std::string err;
         EXPECT_TRUE(eng.scenes().loadNow("MenuA", err)) << err;
-        frame();
+        frames(1);
         SceneObject* m = eng.keptScene().findIncludingInactive("MusicMenuA");
         return m ? m->getComponent<AudioSource>() : nullptr;
     }
@@ -176,18 +176,18 @@ TEST_F(LevelSelectScene, LevelButtonFadesTheKeptMusicAndLoadsAfterOneSecond) {
     manager().openLevel("Target");
     EXPECT_TRUE(playing("Click"));
     EXPECT_TRUE(comp<Animator>("Transition").getTrigger("Start"));
-    run(0.5);
+    runFor(0.5);
     ASSERT_TRUE(kept);
     EXPECT_NEAR(kept->volume(), 0.75f, 0.051f);
     EXPECT_EQ(eng.scenes().activeName(), "Fixture");
-    run(0.45);
+    runFor(0.45);
     EXPECT_EQ(eng.scenes().activeName(), "Fixture") << "the wait is 1.0 s";
-    run(0.1);
+    runFor(0.1);
     EXPECT_EQ(eng.scenes().activeName(), "Target");
     ASSERT_TRUE(kept) << "the scene change ends the fade; the level removes the music itself";
     const float left = kept->volume();
     EXPECT_NEAR(left, 0.5f, 0.051f);
-    run(0.5);
+    runFor(0.5);
     EXPECT_FLOAT_EQ(kept->volume(), left);
 }
 
@@ -198,16 +198,16 @@ TEST_F(LevelSelectScene, FadeFromLowVolumeRemovesTheMusicBeforeTheLoad) {
     Ref<AudioSource> kept(music);
     open();
     manager().openLevel("Target");
-    run(0.5);
+    runFor(0.5);
     EXPECT_FALSE(kept) << "two steps take it to 0, then the music object is destroyed";
-    run(0.55);
+    runFor(0.55);
     EXPECT_EQ(eng.scenes().activeName(), "Target");
 }
 
 TEST_F(LevelSelectScene, WithoutMenuMusicTheLevelStillLoads) {
     open();
     manager().openLevel("Target");
-    run(1.05);
+    runFor(1.05);
     EXPECT_EQ(eng.scenes().activeName(), "Target");
 }
 
@@ -217,9 +217,9 @@ TEST_F(LevelSelectScene, BackButtonLeavesTheMusicAlone) {
     manager().openMenu("Menu");
     EXPECT_TRUE(playing("Click"));
     EXPECT_TRUE(comp<Animator>("Transition").getTrigger("Start"));
-    run(0.95);
+    runFor(0.95);
     EXPECT_EQ(eng.scenes().activeName(), "Fixture");
-    run(0.1);
+    runFor(0.1);
     EXPECT_EQ(eng.scenes().activeName(), "Menu");
     ASSERT_TRUE(kept);
     EXPECT_FLOAT_EQ(kept->volume(), 1.0f);
@@ -234,7 +234,7 @@ TEST_F(LevelSelectScene, UnknownSceneNameIsRefusedAndNothingStarts) {
     EXPECT_TRUE(errorMentions("'Nowhere'"));
     EXPECT_FALSE(playing("Click"));
     EXPECT_FALSE(comp<Animator>("Transition").getTrigger("Start"));
-    run(2.5);
+    runFor(2.5);
     EXPECT_EQ(eng.scenes().activeName(), "Fixture");
     ASSERT_TRUE(kept);
     EXPECT_FLOAT_EQ(kept->volume(), 1.0f);

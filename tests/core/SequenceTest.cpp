@@ -5,6 +5,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/data/GameApi.h"
+#include "support/Harness.h"
 
 using namespace gr;
 
@@ -21,8 +22,8 @@ public:
     }
 };
 
-struct Seq : ::testing::Test {
-    Engine eng{EngineConfig{}};
+struct Seq : ::testing::Test, gr::test::Harness {
+    Seq() : Harness(std::filesystem::path()) {}
     Stepper* stepper = nullptr;
     SceneObject* obj = nullptr;
     void SetUp() override {
@@ -30,9 +31,6 @@ struct Seq : ::testing::Test {
         ASSERT_TRUE(eng.scenes().loadFromJson("S", nlohmann::json::parse(R"({"objects":[{"name":"O"}]})"), err));
         obj = eng.scene().find("O");
         stepper = obj->addComponent<Stepper>();
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) eng.frame(1.0 / 60);
     }
 };
 }  // namespace

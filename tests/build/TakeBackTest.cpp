@@ -43,8 +43,8 @@ TEST(Undo, TakesBackThePairAsOneThenTheSlopeThenNothing) {
     bs.eraseBuild();
     w.frames(1);  // the erase destroys at the end of the frame
     expectBuild(w, 0, 0, 2, 1, 1);
-    EXPECT_EQ(w.eng().scene().findWithTag("Portal1"), nullptr);
-    EXPECT_EQ(w.eng().scene().findWithTag("Slope"), nullptr);
+    EXPECT_EQ(w.eng.scene().findWithTag("Portal1"), nullptr);
+    EXPECT_EQ(w.eng.scene().findWithTag("Slope"), nullptr);
 
     bs.undoLast();  // nothing left: changes nothing
     expectBuild(w, 0, 0, 2, 1, 1);
@@ -102,10 +102,10 @@ TEST(Undo, RestoredObjectsComeBackToTheStockAndLeaveTheSave) {
 
     w.restart();
     expectBuild(w, 2, 1, 2, 1, 0);
-    EXPECT_EQ(w.eng().prefs().getString("Type0"), "Portal");
-    EXPECT_EQ(w.eng().prefs().getInt("ObjectsAmount"), 1);
-    EXPECT_NE(w.eng().scene().findWithTag("Portal2"), nullptr);
-    EXPECT_EQ(w.eng().scene().findWithTag("Jumper"), nullptr);
+    EXPECT_EQ(w.eng.prefs().getString("Type0"), "Portal");
+    EXPECT_EQ(w.eng.prefs().getInt("ObjectsAmount"), 1);
+    EXPECT_NE(w.eng.scene().findWithTag("Portal2"), nullptr);
+    EXPECT_EQ(w.eng.scene().findWithTag("Jumper"), nullptr);
 }
 
 TEST(LongPress, RemovesJustTheObjectUnderTheFinger) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "../player/LevelFixture.h"
+#include "support/LevelFixture.h"
 #include "build/BuildStageScript.h"
 #include "platform/ads/AdsService.h"
 #include "platform/ui/UiGeometry.h"
@@ -34,7 +34,7 @@ protected:
         touch(Kind::Trigger, "Coin1");
         touch(Kind::Trigger, "Coin2");
         touch(Kind::Collision, "Finish");
-        run(1.8);
+        runFor(1.8);
     }
     void tapAt(Vec2 canvas) {
         const Vec2 p = CanvasViewport::forScreen().toPixels(canvas);
@@ -58,7 +58,7 @@ TEST_F(InLevel, PauseFreezesSequencesAndPhysicsUntilResumed) {
     EXPECT_FALSE(shown("ControlButtons"));
     EXPECT_TRUE(playing("Click"));
     const Vec2 v = body().velocity();
-    run(2);
+    runFor(2);
     EXPECT_TRUE(player()->activeSelf()) << "the sequence's wait stands still";
     EXPECT_EQ(player()->transform().position(), at) << "no physics step ran";
     EXPECT_EQ(body().velocity(), v);
@@ -69,11 +69,11 @@ TEST_F(InLevel, PauseFreezesSequencesAndPhysicsUntilResumed) {
     EXPECT_TRUE(shown("PauseButton"));
     EXPECT_FALSE(shown("PausePanel"));
     EXPECT_TRUE(shown("ControlButtons"));
-    run(0.2);
+    runFor(0.2);
     EXPECT_TRUE(player()->activeSelf());
     EXPECT_GT(body().velocity().x, 0) << "the drive runs again";
     EXPECT_LT(player()->transform().position().y, at.y) << "and the body falls again";
-    run(0.35);
+    runFor(0.35);
     EXPECT_FALSE(player()->activeSelf());
 }
 
@@ -127,7 +127,7 @@ TEST_F(InLevel, DoublingCreditsTheNewCoinsOnceWithItsTwoLogLines) {
     EXPECT_EQ(store().getInt("Coins"), 14);
 
     // Once it has ended, the gray button no longer clicks.
-    run(1);
+    runFor(1);
     ASSERT_TRUE(ads().isReady());
     tapAt({0, 0});
     EXPECT_EQ(store().getInt("Coins"), 14);
@@ -145,9 +145,9 @@ TEST_F(InLevel, CoinTotalNearTheTopStopsThereThroughFinishAndDoubling) {
 
 // ---- scene changes (a small build order of test scenes) ------------------------------------------
 
-class Leaving : public ::testing::Test {
+class Leaving : public ::testing::Test, public Harness {
 protected:
-    Engine eng{EngineConfig{GRIDRUN_TEST_DIR "/data"}};
+    Leaving() : Harness(GRIDRUN_TEST_DIR "/level_data") {}
     void SetUp() override {
         std::string err;
         ASSERT_TRUE(eng.scenes().loadBuildOrder(err)) << err;
@@ -157,10 +157,6 @@ protected:
         ASSERT_TRUE(eng.scenes().loadNow(scene, err)) << err;
         eng.frame(1.0 / 60);
     }
-    void run(double s) {
-        for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i) eng.frame(1.0 / 60);
-    }
-    SceneObject* find(const std::string& n) { return eng.scene().findIncludingInactive(n); }
     LevelManager& manager() { return *find("Manager")->getComponent<LevelManager>(); }
     const std::string& scene() { return eng.scenes().activeName(); }
     bool transitionStarted() { return find("Transition")->getComponent<Animator>()->getTrigger("Start"); }
@@ -180,13 +176,13 @@ TEST_F(Leaving, RestartWhilePausedSavesTheBuildAndReloadsTheLevelWithIt) {
     EXPECT_EQ(eng.prefs().getString("Type0"), "Slope");
     EXPECT_TRUE(transitionStarted());
     EXPECT_FLOAT_EQ(musicVolume(), 1) << "a restart leaves the music alone";
-    run(0.7);
+    runFor(0.7);
     ASSERT_NE(find("PlacedSlope"), nullptr) << "not before 0.75 s";
 
-    run(0.1);
+    runFor(0.1);
     EXPECT_EQ(scene(), "Desert1");
     EXPECT_EQ(find("PlacedSlope"), nullptr) << "a fresh copy of the level";
-    run(0.1);
+    runFor(0.1);
     SceneObject* built = find("Built");
     ASSERT_EQ(built->childCount(), 1) << "the saved build is back";
     EXPECT_EQ(built->child(0)->tag, "Slope");
@@ -201,16 +197,16 @@ TEST_F(Leaving, NextLevelDropsTheBuildAndLoadsTheFollowingScene) {
     EXPECT_FLOAT_EQ(eng.clock().timeScale(), 1);
     EXPECT_EQ(eng.prefs().getInt("ObjectsAmount"), 0);
     EXPECT_TRUE(transitionStarted());
-    run(0.7);
+    runFor(0.7);
     EXPECT_EQ(scene(), "Desert1");
-    run(0.1);
+    runFor(0.1);
     EXPECT_EQ(scene(), "Desert2");
 }
 
 TEST_F(Leaving, NextLevelAfterTheLastSceneOfTheBuildGoesToTheMenu) {
     open("Desert2");
     manager().nextLevel();
-    run(0.8);
+    runFor(0.8);
     EXPECT_EQ(scene(), "Menu");
 }
 
@@ -224,10 +220,10 @@ TEST_F(Leaving, ToMenuFadesTheMusicAndReturnsToTheDesertLevels) {
     EXPECT_EQ(eng.prefs().getInt("ObjectsAmount"), 0);
     EXPECT_FALSE(BuildStageScript::musicFilterOpening);
     EXPECT_NEAR(musicVolume(), 0.9f, 1e-5);
-    run(0.55);
+    runFor(0.55);
     EXPECT_NEAR(musicVolume(), 0.4f, 1e-4);
     EXPECT_EQ(scene(), "Desert1");
-    run(0.5);
+    runFor(0.5);
     EXPECT_EQ(scene(), "LevelsDesert");
 }
 
@@ -236,9 +232,9 @@ TEST_F(Leaving, ToMenuByNameGoesToTheGivenMenu) {
     eng.prefs().setInt("ObjectsAmount", 2);
     manager().toMenuByName("LevelsCity");
     EXPECT_EQ(eng.prefs().getInt("ObjectsAmount"), 0);
-    run(0.95);
+    runFor(0.95);
     EXPECT_EQ(scene(), "Desert2");
-    run(0.1);
+    runFor(0.1);
     EXPECT_EQ(scene(), "LevelsCity");
 }
 
@@ -251,7 +247,7 @@ TEST_F(Leaving, ToMenuByNameWithASceneOutsideTheBuildLeavesTheLevelAsItWas) {
     EXPECT_TRUE(BuildStageScript::musicFilterOpening);
     EXPECT_FALSE(transitionStarted());
     EXPECT_TRUE(eng.trace().seen("error"));
-    run(1.1);
+    runFor(1.1);
     EXPECT_EQ(scene(), "Desert2");
     ASSERT_NE(find("Music"), nullptr);
     EXPECT_FLOAT_EQ(musicVolume(), 1) << "the music plays on";
@@ -261,7 +257,7 @@ TEST_F(Leaving, MusicFadeWithoutLevelMusicStillLeaves) {
     open("Desert1");
     destroyImmediate(find("Music"));
     manager().toMenu();
-    run(1.1);
+    runFor(1.1);
     EXPECT_EQ(scene(), "LevelsDesert");
 }
 

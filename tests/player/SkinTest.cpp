@@ -1,5 +1,5 @@
 // Which character a level keeps, and the handling each character gets.
-#include "LevelFixture.h"
+#include "support/LevelFixture.h"
 #include "player/ChooseSkinInLevel.h"
 
 namespace gr::test {

@@ -41,7 +41,7 @@ TEST(buildInterface, SetUpShowsTheStockHidesThePlayAndMufflesTheMusic) {
     EXPECT_EQ(bs.startSlopes, 2);
     EXPECT_EQ(bs.startGravs, 1);
     EXPECT_FLOAT_EQ(gameTime().timeScale(), 1.0f);
-    for (const TraceEvent& e : w.eng().trace().events()) EXPECT_NE(e.name, "error") << e.detail;
+    for (const TraceEvent& e : w.eng.trace().events()) EXPECT_NE(e.name, "error") << e.detail;
 
     // The caption shows from 0.75 s to 2.75 s.
     w.runFor(0.6);
@@ -59,7 +59,7 @@ TEST(buildInterface, TheMenuMusicIsStoppedAndALevelWithoutPortalsRemembersIt) {
     doc["objects"].push_back({{"name", "MenuMusic"}, {"tag", "MenuMusic"}});
     gr::test::controllerData(doc)["portalsAmount"] = 0;
     BuildWorld w(doc);
-    EXPECT_EQ(w.eng().scene().findIncludingInactive("MenuMusic"), nullptr);
+    EXPECT_EQ(w.eng.scene().findIncludingInactive("MenuMusic"), nullptr);
     EXPECT_TRUE(w.bs().portalsZeroOnStart);
 }
 
@@ -118,7 +118,7 @@ TEST(buildInterface, TheMusicOpensOnlyDuringTheTwoSecondSwitch) {
     EXPECT_FALSE(w.obj("InventoryBlocker").getComponent<BoxCollider2D>()->enabled());
     EXPECT_TRUE(wallCollidersOn(w));
     w.frames(1);
-    EXPECT_EQ(w.eng().scene().findIncludingInactive("PortalImage"), nullptr);
+    EXPECT_EQ(w.eng.scene().findIncludingInactive("PortalImage"), nullptr);
 
     // The cutoff climbs while the character still waits.
     float last = filter(w).cutoffFrequency();

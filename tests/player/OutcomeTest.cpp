@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "LevelFixture.h"
+#include "support/LevelFixture.h"
 
 namespace gr::test {
 namespace {
@@ -83,9 +83,9 @@ TEST_F(Outcome, CoinIsCountedOnceAndRemovedAfterItsAnimation) {
     EXPECT_TRUE(anim(playerName).getTrigger("CoinCollectTrigger"));
     EXPECT_TRUE(playing("CoinSound"));
     EXPECT_TRUE(eng.trace().seen("coin"));
-    run(0.4);
+    runFor(0.4);
     EXPECT_NE(find("Coin1"), nullptr);
-    run(0.05);
+    runFor(0.05);
     EXPECT_EQ(find("Coin1"), nullptr);
 }
 
@@ -121,10 +121,10 @@ TEST_P(Finish, WritesFlagRecordAndBanksTheNewCoinsAtTheFinish) {
         EXPECT_EQ(onDisk("Desert4"), c.expectedRecord);
     }
 
-    run(0.95);
+    runFor(0.95);
     EXPECT_EQ(text("EndCoins"), "+ 0") << "nothing shown before 1 s";
     EXPECT_EQ(text("Total"), "40");
-    run(0.1);  // 1.05 s
+    runFor(0.1);  // 1.05 s
     if (c.expectedWrite == 0) {
         EXPECT_EQ(text("EndCoins"), "+ 0");
         EXPECT_EQ(text("Record"), "0/3");
@@ -136,7 +136,7 @@ TEST_P(Finish, WritesFlagRecordAndBanksTheNewCoinsAtTheFinish) {
         EXPECT_EQ(animsShown(), c.expectedWrite);
         EXPECT_TRUE(buttonGray());
     }
-    run(0.75);  // 1.8 s
+    runFor(0.75);  // 1.8 s
     if (c.expectedWrite == 0) {
         EXPECT_TRUE(buttonGray());
         EXPECT_EQ(text("Total"), "40");
@@ -167,7 +167,7 @@ TEST_F(Outcome, ThreeNewCoinsFlushTheStoreWhenTheCountUpEndsFewerLeaveItToTheSto
         touch(Kind::Collision, "Finish");
         store().setInt("Unrelated", 1);  // a later write the count-up's flush must carry
         ASSERT_TRUE(store().dirty());
-        run(1.8);
+        runFor(1.8);
         EXPECT_EQ(store().dirty(), collected != 3) << collected << " new coins";
         EXPECT_EQ(onDisk("Unrelated"), collected == 3 ? 1 : 0);
         store().setInt("Unrelated", 0);
@@ -178,7 +178,7 @@ TEST_F(Outcome, LeavingWithinASecondOfTheFinishKeepsRecordFlagAndCoins) {
     start(0, 5);
     collect(2);
     touch(Kind::Collision, "Finish");
-    run(0.5);
+    runFor(0.5);
     std::string err;
     ASSERT_TRUE(eng.scenes().loadFromJson("Elsewhere", json{{"objects", json::array()}}, err)) << err;
     frames(90);
@@ -192,7 +192,7 @@ TEST_F(Outcome, LeavingWithinASecondOfTheFinishKeepsRecordFlagAndCoins) {
     frames(1);
     collect(2);
     touch(Kind::Collision, "Finish");
-    run(2);
+    runFor(2);
     EXPECT_EQ(store().getInt("Coins"), 7);
 }
 
@@ -201,9 +201,9 @@ TEST_F(Outcome, FinishFadesTheLevelMusicOutAndRemovesIt) {
     touch(Kind::Collision, "Finish");
     AudioSource* music = find("Music")->getComponent<AudioSource>();
     EXPECT_NEAR(music->volume(), 0.9f, 1e-5);
-    run(0.55);
+    runFor(0.55);
     EXPECT_NEAR(music->volume(), 0.4f, 1e-4);
-    run(0.6);
+    runFor(0.6);
     EXPECT_EQ(find("Music"), nullptr);
 }
 
@@ -223,14 +223,14 @@ TEST_F(Outcome, DeathAfterCoinsLosesThemAndDeactivatesTheCharacterLater) {
 
     SceneObject* cam = find("MainCamera");
     const Vec3 c0 = cam->transform().position();
-    run(0.45);
+    runFor(0.45);
     EXPECT_TRUE(player()->activeSelf());
     const Vec3 c1 = cam->transform().position();
     EXPECT_NE(c1, c0) << "the camera glides towards the character until it is gone";
-    run(0.1);
+    runFor(0.1);
     EXPECT_FALSE(player()->activeSelf());
     const Vec3 c2 = cam->transform().position();
-    run(0.5);
+    runFor(0.5);
     EXPECT_EQ(cam->transform().position(), c2);
 
     EXPECT_EQ(store().getInt("Desert4"), 1);
