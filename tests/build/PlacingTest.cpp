@@ -388,7 +388,7 @@ TEST(Placing, WithCalmMotionAPressOnTheMapOutlinesTheCellInsteadOfFlashing) {
     choose(w, "SlopBut");
     w.tapWorld(0.3f, -4.5f);
     const int serial = bs.lastFeedback.serial;
-    w.eng().input().pressPointer(Camera::main()->worldToScreen({0.3f, -4.5f, 0}));
+    w.eng.input().pressPointer(Camera::main()->worldToScreen({0.3f, -4.5f, 0}));
     w.frames(1);
     EXPECT_TRUE(bs.mapTouch);
     EXPECT_EQ(map->color(), Color::white()) << "calm motion flashed the level";

@@ -110,7 +110,7 @@ TEST(CameraShake, CalmMotionKeepsTheObjectAtRestAndDrawsTheSameNumbers) {
         for (int f = 0; f < 30; ++f) {
             w.frames(1);
             r.left.push_back(w.comp<CameraShake>("Cam")->shakeDuration);
-            r.maxOffset = std::max(r.maxOffset, offset(w.obj("Cam"), {1, 2, -10}));
+            r.maxOffset = std::max(r.maxOffset, offset(w.find("Cam"), {1, 2, -10}));
         }
         r.nextRandom = w.eng.random().range(0.0f, 1.0f);
         return r;
