@@ -9,7 +9,7 @@ seconds=${1:-600}
 case "$seconds" in '' | *[!0-9]*) echo "fuzz: SECONDS must be a whole number, not '$seconds'" >&2; exit 2 ;; esac
 bash scripts/install-deps.sh
 
-targets=(fuzz_prefs fuzz_replay fuzz_clip fuzz_animation fuzz_sprite fuzz_scene fuzz_build_order)
+targets=(fuzz_prefs fuzz_replay fuzz_clip fuzz_animation fuzz_sprite fuzz_scene fuzz_build_order fuzz_build_code)
 cores=$(nproc 2>/dev/null || echo 2)
 # A clang compile of the sanitized engine takes about a gigabyte; never start more than memory holds.
 jobs=$cores
@@ -42,6 +42,12 @@ with_kind 0 "$seeds/fuzz_clip" data/sounds/*.json
 with_kind 1 "$seeds/fuzz_clip" data/music/*.json
 with_kind 0 "$seeds/fuzz_scene" data/scenes/*.json
 with_kind 1 "$seeds/fuzz_scene" data/templates/*.json
+# Build codes: the ones the docs show, as pasted text (mode byte 0).
+n=0
+for code in $(grep -ohE '\b[A-Za-z0-9_]+:[0-9A-Z]{4}(-[0-9A-Z]{1,4})*' docs/build-codes.md | sort -u); do
+  n=$((n + 1))
+  { printf '\000'; printf '%s' "$code"; } >"$seeds/fuzz_build_code/code-$n"
+done
 
 run_target() {
   local t=$1 log=build/fuzz/work/$1.log

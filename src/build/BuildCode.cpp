@@ -178,6 +178,12 @@ bool decode(std::string_view text, Build& out, std::string& error) {
         error = "the code was made by a newer version of the game";
         return false;
     }
+    // More objects than encode() ever writes: no build of this game made this code.
+    if (bytes[1] > kMaxPieces) {
+        error = "the code is damaged: it lists " + std::to_string(bytes[1]) + " objects, more than a build holds (" +
+                std::to_string(kMaxPieces) + ")";
+        return false;
+    }
     Build build;
     build.level = level;
     size_t at = 2;

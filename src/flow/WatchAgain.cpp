@@ -13,11 +13,11 @@
 namespace gr {
 
 GR_REGISTER(WatchAgain) {
-    t.field("watchButtons", &WatchAgain::watchButtons);
-    t.field("readyAfter", &WatchAgain::readyAfter);
-    t.field("settleSeconds", &WatchAgain::settleSeconds);
-    t.field("watchingPanel", &WatchAgain::watchingPanel);
-    t.field("speedButton", &WatchAgain::speedButton);
+    t.field("watchButtons", &WatchAgain::watchButtons).required();
+    t.field("readyAfter", &WatchAgain::readyAfter).range(0.0f, 60.0f);
+    t.field("settleSeconds", &WatchAgain::settleSeconds).range(0.0f, 60.0f);
+    t.field("watchingPanel", &WatchAgain::watchingPanel).required();
+    t.field("speedButton", &WatchAgain::speedButton).required();
     t.field("speedIcon", &WatchAgain::speedIcon);
     t.field("fasterIcon", &WatchAgain::fasterIcon);
     t.field("skipIcon", &WatchAgain::skipIcon);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <type_traits>
 
 #include "build/BuildStageScript.h"
 #include "platform/core/Engine.h"
@@ -88,6 +89,7 @@ struct PackedResult {
 }  // namespace
 
 std::string packResult(size_t plan, const RunResult& r) {
+    static_assert(std::is_trivially_copyable_v<Cell>, "the touched cells are sent as their bytes");
     PackedResult head{};
     head.plan = plan;
     head.outcome = static_cast<int32_t>(r.outcome);

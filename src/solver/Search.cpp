@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 #include "platform/core/Engine.h"
 
@@ -24,6 +25,7 @@ constexpr char kProbe = 'p', kProbeEntry = 'e', kPlay = 'r';
 
 template <class T>
 void put(std::string& out, const std::vector<T>& items) {
+    static_assert(std::is_trivially_copyable_v<T>, "sent as its bytes");
     const uint32_t n = static_cast<uint32_t>(items.size());
     out.append(reinterpret_cast<const char*>(&n), sizeof n);
     out.append(reinterpret_cast<const char*>(items.data()), n * sizeof(T));

@@ -100,6 +100,13 @@ TEST(BuildCodes, DamagedOrForeignCodesAreRefusedWithOneLine) {
     EXPECT_TRUE(buildcode::decode(sloppy, read, err)) << sloppy << ": " << err;
     EXPECT_EQ(read, build);
 
+    // Sound checksum and layout, but 65 slopes: more than any build the game writes a code for.
+    const std::string sixtyFiveSlopes =
+        "Desert1:050G-1H7G-032Z-0066-Y00C-FW00-S3R0-1JFG-035F-006B-Y00C-SW00-SQR0-1KQG-037Z-006G-Y0"
+        "0D-3W00-TBR0-1MZG-03AF-006N-Y00D-DW00-TZR0-1P7G-03CZ-006T-Y00D-QW00-VKR0-1QFG-03FF-006Z-Y0"
+        "0E-1W00-W7R0-1RQG-03HZ-0074-Y00E-BW00-WVR0-1SZG-03MF-0079-Y00E-NW00-XFR0-1V7G-03PZ-007E-Y0"
+        "0E-ZW00-Y3R0-1WFG-03SF-007K-Y00F-9W00-YQR0-1XQG-03VZ-007R-Y00F-KW00-ZBR0-1YZG-03YF-007X-Y0"
+        "0F-XW00-ZZR0-007G-000Z-0002-Y000-7W00-0KR1-BAR";
     std::string mistyped = code;
     char& last = mistyped.back();
     last = last == 'Z' ? 'Y' : 'Z';
@@ -114,6 +121,7 @@ TEST(BuildCodes, DamagedOrForeignCodesAreRefusedWithOneLine) {
         {"City1" + code.substr(code.find(':')), "checksum does not match"},
         {code + "U", "'U' is not a letter codes use"},
         {"Desert1:", "too short"},
+        {sixtyFiveSlopes, "lists 65 objects, more than a build holds (64)"},
     };
     for (const Case& c : damaged) {
         EXPECT_FALSE(buildcode::decode(c.text, read, err)) << c.text;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -33,9 +34,9 @@ struct Outcome {
     std::string out;
 };
 
-Outcome runReplay(const fs::path& replay) {
+Outcome runReplay(const fs::path& replay, bool trace = false) {
     const std::string cmd = std::string(GRIDRUN_BINARY) + " --headless --data '" + kData.string() + "' --replay '" +
-                            replay.string() + "' 2>&1";
+                            replay.string() + "'" + (trace ? " --trace" : "") + " 2>&1";
     Outcome r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -167,6 +168,41 @@ TEST_P(HoldRightReplay, FallsShortOfEveryCoin) {
     EXPECT_TRUE(shortOfThree) << "the replay must expect no finish, or the finish with fewer than 3 coins";
     const Outcome r = runReplay(file);
     EXPECT_EQ(r.exitCode, 0) << r.out;
+}
+
+// The same run for every other skin: a faster or slower runner meets the level's hazards at other
+// moments, and must still fall short of three coins, except where the docs say a skin's speed
+// wins the level holding right (skins 4 and 5 cross City9's pavement between two laser shots).
+const std::map<std::string, std::vector<int>> kSkinsThatWinHoldingRight = {{"City9", {4, 5}}};
+
+TEST_P(HoldRightReplay, FallsShortOfEveryCoinWithEverySkin) {
+    const json replay = readJson(kHoldRight / (GetParam() + ".json"));
+    ASSERT_TRUE(replay.is_object());
+    if (replay.contains("prefs") && replay["prefs"].contains("Skin")) GTEST_SKIP() << "a replay for one skin";
+    const std::string level = replay.value("scene", "");
+    const auto known = kSkinsThatWinHoldingRight.find(level);
+    for (int skin = 1; skin < skinCount(); ++skin) {
+        if (known != kSkinsThatWinHoldingRight.end() &&
+            std::count(known->second.begin(), known->second.end(), skin))
+            continue;
+        SCOPED_TRACE("skin " + std::to_string(skin));
+        json run = replay;
+        run["prefs"]["Skin"] = skin;
+        run["prefs"][std::to_string(skin) + "Buy"] = 1;
+        json steps = json::array();
+        for (const auto& st : replay["steps"])
+            if (!st.contains("expect")) steps.push_back(st);
+        steps.push_back({{"at", replay["steps"].back()["at"]}, {"expect", {{"noEvents", {"error"}}}}});
+        run["steps"] = steps;
+        const fs::path file = fs::temp_directory_path() / ("gridrun-holdright-" + std::to_string(getpid()) + "-" +
+                                                          GetParam() + "-skin" + std::to_string(skin) + ".json");
+        std::ofstream(file) << run.dump();
+        const Outcome r = runReplay(file, true);
+        fs::remove(file);
+        EXPECT_EQ(r.exitCode, 0) << r.out;
+        EXPECT_EQ(r.out.find("\"detail\":\"3 coins"), std::string::npos)
+            << "holding right took every coin:\n" << r.out;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, HoldRightReplay, ::testing::ValuesIn(jsonStems(kHoldRight)), printable);
