@@ -4,6 +4,7 @@
 #include "build/BuildGrid.h"
 #include "build/BuildStageScript.h"
 #include "build/BuildStageUtil.h"
+#include "progress/ComfortSettings.h"
 #include "platform/data/GameApi.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/render/Camera.h"
@@ -89,6 +90,7 @@ void BuildStageScript::placeObjects() {
         const bool listed = occupiedCells.size() > listedBefore;
         const Vec3 cell{cellCentre(pressedAt.x), cellCentre(pressedAt.y), kBuildZ};
         noteFeedback(listed ? CellFeedback::Outcome::Placed : CellFeedback::Outcome::Refused, cell);
+        if (listed) feel(Feel::Placed);
     }
 }
 

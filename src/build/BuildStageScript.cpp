@@ -2,6 +2,7 @@
 #include "build/BuildStageScript.h"
 
 #include "build/BuildStageUtil.h"
+#include "progress/ComfortSettings.h"
 #include "progress/PrefKeys.h"
 #include "progress/Skins.h"
 #include "platform/audio/LowPassFilter.h"
@@ -174,6 +175,9 @@ Sequence BuildStageScript::buildStageStart() {
 
 Sequence BuildStageScript::redBuild() {
     playIfSet(errorSound);
+    // Calm motion keeps the whole level from flashing red: the refused cell's red outline (the
+    // cell marker's) is the sign left.
+    if (comfortOn(Comfort::CalmMotion)) co_return;
     Tilemap* map = object().getComponent<Tilemap>();
     if (map) map->setColor(Color::red());
     co_await seconds(0.1f);

@@ -1,5 +1,6 @@
 #include "objects/CameraShake.h"
 
+#include "progress/ComfortSettings.h"
 #include "platform/core/Engine.h"
 #include "platform/data/TypeBuilder.h"
 
@@ -36,8 +37,13 @@ void CameraShake::onEnabled() {
 void CameraShake::onUpdate() {
     SceneObject* cam = camTransform.get();
     if (!cam) return;
+    // A player who asked for calm motion sees the object stay at rest; the shake's own clock still
+    // runs, so whatever watches it (a switch-off timer) behaves the same.
+    const bool calm = comfortOn(Comfort::CalmMotion);
     if (shakeDuration > 0) {
-        cam->transform().setLocalPosition(originalPos + randomInsideUnitSphere() * shakeAmount);
+        // Drawn either way, so a run takes the same random numbers whatever the setting.
+        const Vec3 offset = randomInsideUnitSphere() * shakeAmount;
+        cam->transform().setLocalPosition(calm ? originalPos : originalPos + offset);
         shakeDuration -= gameTime().deltaTime() * decreaseFactor;
     } else {
         // Re-armed rather than left at 0: the next frame shakes again, so an enabled shake

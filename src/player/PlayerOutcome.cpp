@@ -1,6 +1,7 @@
 // The outcome of a run: coins, the finish with the level record and the coin count-up, death,
 // and the level music fading out after the finish.
 #include "progress/CoinTotal.h"
+#include "progress/ComfortSettings.h"
 #include "progress/PrefKeys.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/MusicFade.h"
@@ -64,6 +65,7 @@ Sequence PlayerCollisions::coinCollect(Ref<Animator> coinAnimCor, Ref<SceneObjec
         if (auto* box = coin->getComponent<BoxCollider2D>()) box->setEnabled(false);
     ++levelCoins;
     playIfSet(coinSound);
+    feel(Feel::Coin);
     if (Animator* a = coinAnimCor.get()) a->setBool("CoinCollectAnimBool", true);
     trace().emit("coin", coinCor ? coinCor->name : std::string());
     co_await seconds(0.417f);
@@ -129,6 +131,7 @@ Sequence PlayerCollisions::countUp(int shownCoins, bool flushAtEnd) {
 Sequence PlayerCollisions::death() {
     if (Animator* a = playerAnimator.get()) a->setBool("DeathBool", true);
     playIfSet(deathSound);
+    feel(Feel::Death);
     if (Animator* a = playerAnimator.get()) a->setTrigger("DeathTrigger");
     if (Text* t = deathCauseText.get()) t->setText(deathCause);
     setShown(gameOver, true);

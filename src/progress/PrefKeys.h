@@ -28,6 +28,12 @@ inline constexpr char kFirstEnter[] = "FirstEnter";
 inline constexpr char kScheme[] = "Scheme";
 /// int: 1 hides the last run's path in the build stage (a setting; absent means shown).
 inline constexpr char kHideLastRunPath[] = "HideLastRunPath";
+/// int: 1 mirrors the level interface's corners for left-handed play (absent means right-handed).
+inline constexpr char kLeftHanded[] = "LeftHanded";
+/// int: 1 turns camera shake and screen flashes off (absent means they play).
+inline constexpr char kCalmMotion[] = "CalmMotion";
+/// int: 1 turns the short vibration pulses off (absent means they are on).
+inline constexpr char kHapticsOff[] = "HapticsOff";
 
 // ---- the saved build of the level being retried ------------------------------------------------
 

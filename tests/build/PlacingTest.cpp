@@ -5,6 +5,7 @@
 
 #include "BuildWorld.h"
 #include "objects/SpeedBooster.h"
+#include "platform/app/Haptics.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/data/GameApi.h"
 #include "platform/render/Camera.h"
@@ -375,6 +376,43 @@ TEST(Placing, APressOnTheMapFlashesRedAndKeepsThePlacingModeOn) {
     // The placing mode is still on: the next press off the map places.
     w.tapWorld(0.3f, 0.3f);
     EXPECT_EQ(w.buildParent().childCount(), 1);
+}
+
+
+// Calm motion: the level does not flash red; the refusal still sounds and the refused cell is
+// reported for its red outline.
+TEST(Placing, WithCalmMotionAPressOnTheMapOutlinesTheCellInsteadOfFlashing) {
+    BuildWorld w(test::buildFixtureDoc(), {{"CalmMotion", 1}});
+    BuildStageScript& bs = w.bs();
+    Tilemap* map = w.obj("Map").getComponent<Tilemap>();
+    choose(w, "SlopBut");
+    w.tapWorld(0.3f, -4.5f);
+    const int serial = bs.lastFeedback.serial;
+    w.eng.input().pressPointer(Camera::main()->worldToScreen({0.3f, -4.5f, 0}));
+    w.frames(1);
+    EXPECT_TRUE(bs.mapTouch);
+    EXPECT_EQ(map->color(), Color::white()) << "calm motion flashed the level";
+    EXPECT_TRUE(w.obj("ErrorSound").getComponent<AudioSource>()->isPlaying());
+    EXPECT_NE(bs.lastFeedback.serial, serial);
+    EXPECT_EQ(bs.lastFeedback.outcome, BuildStageScript::CellFeedback::Outcome::Refused);
+    EXPECT_EQ(bs.lastFeedback.cell.x, 0.5f);
+    EXPECT_EQ(bs.lastFeedback.cell.y, -4.5f);
+}
+
+
+// Each object placed is a tick under the thumb; a refused press and vibration switched off are not.
+TEST(Placing, PlacingPulsesOnceUnlessVibrationIsOff) {
+    for (int off : {0, 1}) {
+        SCOPED_TRACE(off);
+        BuildWorld w(test::buildFixtureDoc(), {{"HapticsOff", off}});
+        choose(w, "SlopBut");
+        w.tapWorld(0.3f, 0.3f);  // starts the placing mode
+        haptics::clearRequested();
+        w.tapWorld(0.3f, 0.3f);
+        ASSERT_EQ(w.buildParent().childCount(), 1);
+        w.tapWorld(0.3f, 0.3f);  // the same cell again: refused
+        EXPECT_EQ(haptics::requested().size(), off ? 0u : 1u);
+    }
 }
 
 

@@ -174,5 +174,17 @@ TEST_F(TutorialTest, FewerThanFourPagesFailTheLoad) {
     EXPECT_NE(err.find("tutorials"), std::string::npos) << err;
 }
 
+// A settings switch names its choice in scene data; a misspelt one fails the load with the field
+// and the choices there are, instead of flipping some key nobody reads.
+TEST_F(Settings, ASwitchNamingNoChoiceFailsTheLoad) {
+    std::string err;
+    const char* scene = R"({ "objects": [ { "name": "Switch",
+        "components": [ { "type": "SettingSwitch", "setting": "LeftHand" } ] } ] })";
+    EXPECT_FALSE(eng.scenes().loadFromJson("Fixture", nlohmann::json::parse(scene), err));
+    EXPECT_NE(err.find("setting"), std::string::npos) << err;
+    EXPECT_NE(err.find("\"LeftHanded\""), std::string::npos) << err;
+    EXPECT_NE(err.find("\"LeftHand\""), std::string::npos) << err;
+}
+
 }  // namespace
 }  // namespace gr::test

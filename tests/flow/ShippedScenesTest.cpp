@@ -319,5 +319,49 @@ TEST_F(ShippedMenus, TheLastRunPathSwitchFlipsAndIsKept) {
     EXPECT_EQ(state(), "On");
 }
 
+// The second settings page: the arrows turn between the pages (the first page as it always was),
+// and each switch there flips its own key, says which way it stands and is kept for the next visit.
+TEST_F(ShippedMenus, TheComfortPageSwitchesFlipTheirOwnKeys) {
+    open("SettingsOk");
+    auto shownPanel = [&](const char* name) { return eng.scene().findIncludingInactive(name)->activeInHierarchy(); };
+    auto tapNamed = [&](const char* name) {
+        SceneObject* o = eng.scene().find(name);
+        ASSERT_NE(o, nullptr) << name;
+        tap(*o);
+    };
+    EXPECT_TRUE(shownPanel("SettingsPanel"));
+    EXPECT_FALSE(shownPanel("ComfortPanel"));
+    tapNamed("NextPageButton");
+    EXPECT_FALSE(shownPanel("SettingsPanel"));
+    EXPECT_TRUE(shownPanel("ComfortPanel"));
+    EXPECT_EQ(eng.scene().find("PageNumber")->getComponent<Text>()->text(), "2 / 2");
+
+    struct Case {
+        const char* row;
+        const char* key;
+        const char* freshState;
+        int storedAfterTap;
+    };
+    const Case cases[] = {{"LeftHanded", "LeftHanded", "Off", 1},
+                          {"CalmMotion", "CalmMotion", "Off", 1},
+                          {"Haptics", "HapticsOff", "On", 1}};
+    auto state = [&](const Case& c) {
+        return eng.scene().findIncludingInactive(std::string(c.row) + "State")->getComponent<Text>()->text();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ(state(c), c.freshState);
+        tapNamed((std::string(c.row) + "Button").c_str());
+        EXPECT_EQ(eng.prefs().getInt(c.key), c.storedAfterTap);
+        EXPECT_NE(state(c), c.freshState);
+    }
+    open("SettingsOk");
+    EXPECT_TRUE(shownPanel("SettingsPanel")) << "the screen opens on its first page";
+    tapNamed("PreviousPageButton");
+    EXPECT_TRUE(shownPanel("ComfortPanel")) << "the pages turn round";
+    for (const Case& c : cases) EXPECT_NE(state(c), c.freshState) << c.row;
+    EXPECT_EQ(eng.prefs().getInt("HideLastRunPath"), 0) << "the first page's switch is its own";
+}
+
 }  // namespace
 }  // namespace gr::test

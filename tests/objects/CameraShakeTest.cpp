@@ -1,5 +1,7 @@
 // Camera shake: displacement while time is left, the flicker after, and the return to rest.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "ObjectsFixture.h"
 #include "objects/CameraShake.h"
@@ -90,4 +92,33 @@ TEST(CameraShake, ShakesTheNamedObjectOrItsOwnAndLeavesThePauseButton) {
     w.comp<CameraShake>("Cam")->setEnabled(false);
     EXPECT_EQ(w.find("Other")->transform().localPosition(), (Vec3{5, 5, 0}));
     EXPECT_EQ(w.find("Pause")->transform().position(), (Vec3{3, -1, 0}));
+}
+
+// A player who chose calm motion sees no shake at all, while the shake's own clock runs as before
+// and the same random numbers are drawn (a replay stays the same run whatever the setting).
+TEST(CameraShake, CalmMotionKeepsTheObjectAtRestAndDrawsTheSameNumbers) {
+    struct Run {
+        std::vector<float> left;
+        float maxOffset = 0;
+        float nextRandom = 0;
+    };
+    auto run = [](bool calm) {
+        test::World w;
+        if (calm) w.eng.prefs().setInt("CalmMotion", 1);
+        w.loadJson(scene(R"(,"shakeDuration":0.3)"));
+        Run r;
+        for (int f = 0; f < 30; ++f) {
+            w.frames(1);
+            r.left.push_back(w.comp<CameraShake>("Cam")->shakeDuration);
+            r.maxOffset = std::max(r.maxOffset, offset(w.find("Cam"), {1, 2, -10}));
+        }
+        r.nextRandom = w.eng.random().range(0.0f, 1.0f);
+        return r;
+    };
+    const Run moving = run(false);
+    const Run calm = run(true);
+    EXPECT_GT(moving.maxOffset, 0.0f);
+    EXPECT_EQ(calm.maxOffset, 0.0f) << "calm motion moved the camera";
+    EXPECT_EQ(calm.left, moving.left);
+    EXPECT_EQ(calm.nextRandom, moving.nextRandom);
 }

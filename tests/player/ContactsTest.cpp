@@ -2,6 +2,7 @@
 // extra fall gravity and the camera after the run.
 #include <cmath>
 
+#include "platform/app/Haptics.h"
 #include "support/LevelFixture.h"
 
 namespace gr::test {
@@ -108,6 +109,23 @@ TEST_F(Contacts, NothingAfterDeathNotEvenASecondDeath) {
     EXPECT_FALSE(shown("LevelComplete"));
     EXPECT_NE(find("Bullet"), nullptr);
     EXPECT_EQ(events("death"), 1);
+}
+
+// A coin ticks in the hand and a death knocks, once each; with vibration switched off, nothing.
+TEST_F(Contacts, CoinAndDeathPulseUnlessVibrationIsOff) {
+    for (bool off : {false, true}) {
+        SCOPED_TRACE(off ? "vibration off" : "vibration on");
+        store().setInt("HapticsOff", off ? 1 : 0);
+        load();
+        frames(1);
+        haptics::clearRequested();
+        touch(Kind::Trigger, "Coin1");
+        ASSERT_EQ(haptics::requested().size(), off ? 0u : 1u);
+        touch(Kind::Collision, "Spikes");
+        touch(Kind::Collision, "Spikes");
+        ASSERT_EQ(haptics::requested().size(), off ? 0u : 2u);
+        if (!off) EXPECT_GT(haptics::requested()[1].seconds, haptics::requested()[0].seconds) << "a death is the longer pulse";
+    }
 }
 
 TEST_F(Contacts, BulletIsDestroyedAsTheDeathStarts) {

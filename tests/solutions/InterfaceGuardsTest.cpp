@@ -15,6 +15,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/data/SceneManager.h"
 #include "platform/physics/Collider2D.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/SpriteSheet.h"
@@ -23,9 +24,20 @@
 
 using namespace gr;
 
-TEST(LevelInterface, GuardsCoverTheirButtonsOnEveryScreenShape) {
-    Engine eng(EngineConfig{GRIDRUN_DATA_DIR});
-    eng.trace().setQuiet(true);
+// Both layouts: the left-handed one moves the buttons and their guards to the other side.
+class LevelInterface : public ::testing::TestWithParam<bool> {
+protected:
+    LevelInterface() {
+        eng.trace().setQuiet(true);
+        if (GetParam()) eng.prefs().setInt("LeftHanded", 1);
+    }
+    Engine eng{EngineConfig{GRIDRUN_DATA_DIR}};
+};
+
+INSTANTIATE_TEST_SUITE_P(Layouts, LevelInterface, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "LeftHanded" : "RightHanded"; });
+
+TEST_P(LevelInterface, GuardsCoverTheirButtonsOnEveryScreenShape) {
     std::string err;
     ASSERT_TRUE(eng.scenes().loadBuildOrder(err)) << err;
     // 16:9, 20:9 and 21:9: the narrowest and widest playfields and the one the levels are laid out for.
@@ -73,9 +85,7 @@ TEST(LevelInterface, GuardsCoverTheirButtonsOnEveryScreenShape) {
 // bottom corner hides behind them). Only the foot of the pole, the bottom fifth, may touch a button's
 // box: a flag on the ground next to a bottom corner meets the round button's top there and still
 // shows whole.
-TEST(LevelInterface, FinishFlagIsClearOfTheCornerButtons) {
-    Engine eng(EngineConfig{GRIDRUN_DATA_DIR});
-    eng.trace().setQuiet(true);
+TEST_P(LevelInterface, FinishFlagIsClearOfTheCornerButtons) {
     std::string err;
     ASSERT_TRUE(eng.scenes().loadBuildOrder(err)) << err;
     const std::vector<std::pair<int, int>> screens = {{1920, 1080}, {2400, 1080}, {2520, 1080}};
@@ -119,4 +129,47 @@ TEST(LevelInterface, FinishFlagIsClearOfTheCornerButtons) {
         eng.screen() = Screen{};
     }
     EXPECT_GT(flags, 0) << "no level scenes in the build order";
+}
+
+// The controls shown together never cover one another, on any screen shape, in either layout: the
+// build stage's (inventory, its pause, start, the chosen kind, the coin total) and the play stage's
+// (steering, pause, the coin total and this run's coins). In the left-handed layout start and the
+// inventory sit on the left, and steering keeps left on the left.
+TEST_P(LevelInterface, ControlsShownTogetherDoNotOverlap) {
+    std::string err;
+    ASSERT_TRUE(eng.scenes().loadBuildOrder(err)) << err;
+    ASSERT_TRUE(eng.scenes().loadNow("Desert1", err)) << err;
+    eng.frame(1.0 / 60);
+    const std::vector<std::vector<const char*>> stages = {
+        {"InvButton", "BuildPauseButton", "StartButton", "SlopeImage", "CoinTotal"},
+        {"LeftButton", "RightButton", "PauseButton", "CoinTotal", "RunCoinsPanel"}};
+    for (auto [w, h] : std::vector<std::pair<int, int>>{{1920, 1080}, {2400, 1080}, {2520, 1080}}) {
+        eng.screen() = Screen{w, h};
+        const CanvasViewport view = CanvasViewport::forScreen();
+        for (const auto& stage : stages) {
+            for (size_t i = 0; i < stage.size(); ++i) {
+                SceneObject* a = eng.scene().findIncludingInactive(stage[i]);
+                ASSERT_NE(a, nullptr) << stage[i];
+                const UiBox ba = uiBox(*a);
+                EXPECT_TRUE(ba.x0 >= view.area.x0 && ba.x1 <= view.area.x1 && ba.y0 >= view.area.y0 && ba.y1 <= view.area.y1)
+                    << stage[i] << " leaves the screen at " << w << "x" << h;
+                for (size_t j = i + 1; j < stage.size(); ++j) {
+                    const UiBox bb = uiBox(*eng.scene().findIncludingInactive(stage[j]));
+                    const bool overlap = ba.x0 < bb.x1 && bb.x0 < ba.x1 && ba.y0 < bb.y1 && bb.y0 < ba.y1;
+                    EXPECT_FALSE(overlap) << stage[i] << " covers " << stage[j] << " at " << w << "x" << h;
+                }
+            }
+        }
+        const float mid = 0;
+        const auto centreX = [&](const char* name) {
+            const UiBox b = uiBox(*eng.scene().findIncludingInactive(name));
+            return (b.x0 + b.x1) / 2;
+        };
+        const bool left = GetParam();
+        EXPECT_EQ(centreX("StartButton") < mid, left);
+        EXPECT_EQ(centreX("InvButton") < mid, !left);
+        EXPECT_EQ(centreX("PauseButton") < mid, left);
+        EXPECT_LT(centreX("LeftButton"), centreX("RightButton"));
+    }
+    eng.screen() = Screen{};
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/app/Clipboard.h"
+#include "platform/app/Haptics.h"
 #include "platform/app/HeldPointers.h"
 #include "platform/app/InputTranslator.h"
 #include "platform/core/Engine.h"
@@ -185,6 +186,7 @@ bool GameWindow::open(const WindowOptions& o, std::string& error) {
     impl_->updateGeometry(Engine::current());
     impl_->lastCounter = SDL_GetPerformanceCounter();
     clipboard::useSystemClipboard(true);
+    haptics::useDevice(true);
     return true;
 }
 
@@ -280,6 +282,7 @@ bool GameWindow::saveScreenshot(const std::string& pngPath, std::string& error) 
 
 void GameWindow::close() {
     clipboard::useSystemClipboard(false);
+    haptics::useDevice(false);
     impl_->backend.reset();
     impl_->software.reset();
     if (impl_->window) SDL_DestroyWindow(impl_->window);
