@@ -98,10 +98,17 @@ TEST_F(Player, OnlyRunsThatReachedPlayAreKeptAndADamagedFileIsNoRun) {
 
     RunRecorder& rec = eng->system<RunRecorder>();
     fs::create_directories(folder);
-    for (const char* damage : {"{\"scene\": \"Desert1\", \"steps\": [", "", "[1, 2]",
-                               "{\"scene\": \"Desert2\", \"steps\": [], \"run\": {\"path\": []}}"}) {
+    // One point more than a recording ever keeps.
+    nlohmann::json longPath = {{"scene", "Desert1"}, {"steps", nlohmann::json::array()}};
+    longPath["run"]["path"] = nlohmann::json::array();
+    for (size_t n = 0; n <= RunRecorder::kMaxPathPoints; ++n)
+        longPath["run"]["path"].push_back({0.1 * static_cast<double>(n), 0.0});
+    const std::vector<std::string> damaged = {
+        "{\"scene\": \"Desert1\", \"steps\": [", "", "[1, 2]",
+        "{\"scene\": \"Desert2\", \"steps\": [], \"run\": {\"path\": []}}", longPath.dump()};
+    for (const std::string& damage : damaged) {
         std::ofstream(folder / "Desert1.json") << damage;
-        EXPECT_EQ(rec.lastRun("Desert1"), nullptr) << damage;
+        EXPECT_EQ(rec.lastRun("Desert1"), nullptr) << damage.substr(0, 80);
     }
     frames(10);
     hold(ui("StartButton"), 2);

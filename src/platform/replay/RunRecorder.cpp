@@ -43,8 +43,10 @@ std::optional<Vec2> pointFrom(const nlohmann::json& j) {
     return p;
 }
 
+// A list longer than the recorder ever writes is damage: drawn, it would cost the build stage
+// every frame.
 bool pointsFrom(const nlohmann::json& j, std::vector<Vec2>& out) {
-    if (!j.is_array()) return false;
+    if (!j.is_array() || j.size() > RunRecorder::kMaxPathPoints) return false;
     for (const auto& p : j) {
         auto v = pointFrom(p);
         if (!v) return false;
