@@ -124,7 +124,10 @@ TEST_F(Contacts, CoinAndDeathPulseUnlessVibrationIsOff) {
         touch(Kind::Collision, "Spikes");
         touch(Kind::Collision, "Spikes");
         ASSERT_EQ(haptics::requested().size(), off ? 0u : 2u);
-        if (!off) EXPECT_GT(haptics::requested()[1].seconds, haptics::requested()[0].seconds) << "a death is the longer pulse";
+        if (!off) {
+            EXPECT_GT(haptics::requested()[1].seconds, haptics::requested()[0].seconds)
+                << "a death is the longer pulse";
+        }
     }
 }
 

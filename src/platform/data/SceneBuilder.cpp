@@ -320,7 +320,8 @@ SceneObject* cloneObject(SceneObject& source, Vec3 position, Quat rotation, Scen
         dst.setActive(src.activeSelf());
         copy.map[&src] = &dst;
         for (auto& c : src.components()) {
-            const TypeInfo* type = Registry::instance().find(std::type_index(typeid(*c)));
+            const Component& part = *c;  // typeid of a plain reference: no call inside typeid
+            const TypeInfo* type = Registry::instance().find(std::type_index(typeid(part)));
             if (!type) continue;  // unregistered helpers are not part of an object's data
             Component* made = type->add(dst);
             made->setEnabled(c->enabled());
@@ -335,7 +336,8 @@ SceneObject* cloneObject(SceneObject& source, Vec3 position, Quat rotation, Scen
         const auto& to = dst->components();
         size_t j = 0;
         for (size_t i = 0; i < from.size() && j < to.size(); ++i) {
-            const TypeInfo* type = Registry::instance().find(std::type_index(typeid(*from[i])));
+            const Component& part = *from[i];
+            const TypeInfo* type = Registry::instance().find(std::type_index(typeid(part)));
             if (!type) continue;
             for (auto& [name, f] : type->fields) f.copy(*to[j], *from[i], copy);
             ++j;
