@@ -10,16 +10,6 @@ using namespace gr;
 using gr::test::BuildWorld;
 
 namespace {
-void place(BuildWorld& w, const char* kindButton, float x, float y) {
-    w.tapUi("InvButton");
-    w.tapUi(kindButton);
-    w.tapWorld(x, y);
-    w.tapWorld(x, y);
-}
-void placePair(BuildWorld& w, float x1, float y1, float x2, float y2) {
-    place(w, "PortalBut", x1, y1);
-    w.tapWorld(x2, y2);
-}
 void expectFullStock(BuildWorld& w) {
     BuildStageScript& bs = w.bs();
     EXPECT_EQ(bs.slopesAmount, 2);
@@ -43,8 +33,8 @@ Color colorOf(BuildWorld& w, const char* name) {
 TEST(Erase, ASlopeThenAPairIsTakenApartFromTheLastChild) {
     BuildWorld w;
     BuildStageScript& bs = w.bs();
-    place(w, "SlopBut", 2.7f, -0.2f);
-    placePair(w, -1.2f, 0.3f, 3.7f, 1.2f);
+    w.place("SlopBut", 2.7f, -0.2f);
+    w.placePair(-1.2f, 0.3f, 3.7f, 1.2f);
     ASSERT_EQ(bs.occupiedCells.size(), 3u);
     ASSERT_EQ(bs.occupiedCount, 3);
     ASSERT_EQ(w.buildParent().childCount(), 2);
@@ -63,7 +53,7 @@ TEST(Erase, ASlopeThenAPairIsTakenApartFromTheLastChild) {
     EXPECT_EQ(w.eng.scene().findWithTag("Portal1"), nullptr);
 
     // Nothing of the old build is compared with any more.
-    place(w, "SlopBut", 2.7f, -0.2f);
+    w.place("SlopBut", 2.7f, -0.2f);
     EXPECT_EQ(w.buildParent().childCount(), 1);
     EXPECT_EQ(bs.occupiedCount, 1);
 }
@@ -71,9 +61,9 @@ TEST(Erase, ASlopeThenAPairIsTakenApartFromTheLastChild) {
 TEST(Erase, ABuildWithoutAPairAndThePairPlacedFirst) {
     {
         BuildWorld w;
-        place(w, "SlopBut", 2.7f, -0.2f);
-        place(w, "JumperBut", 4.2f, -0.2f);
-        place(w, "GravBut", 6.2f, -0.2f);
+        w.place("SlopBut", 2.7f, -0.2f);
+        w.place("JumperBut", 4.2f, -0.2f);
+        w.place("GravBut", 6.2f, -0.2f);
         ASSERT_EQ(w.buildParent().childCount(), 3);
         w.tapUi("InvButton");
         w.tapUi("EraserBut");
@@ -82,8 +72,8 @@ TEST(Erase, ABuildWithoutAPairAndThePairPlacedFirst) {
     }
     {
         BuildWorld w;
-        placePair(w, -1.2f, 0.3f, 3.7f, 1.2f);
-        place(w, "BoosterBut", 6.2f, -0.2f);
+        w.placePair(-1.2f, 0.3f, 3.7f, 1.2f);
+        w.place("BoosterBut", 6.2f, -0.2f);
         ASSERT_EQ(w.buildParent().childCount(), 2);
         w.tapUi("InvButton");
         w.tapUi("EraserBut");

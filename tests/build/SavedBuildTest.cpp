@@ -8,12 +8,6 @@ using namespace gr;
 using gr::test::BuildWorld;
 
 namespace {
-void place(BuildWorld& w, const char* kindButton, float x, float y) {
-    w.tapUi("InvButton");
-    w.tapUi(kindButton);
-    w.tapWorld(x, y);
-    w.tapWorld(x, y);
-}
 void expectAt(SceneObject* o, float x, float y) {
     ASSERT_NE(o, nullptr);
     const Vec3 p = o->transform().position();
@@ -25,8 +19,8 @@ void expectAt(SceneObject* o, float x, float y) {
 
 TEST(SavedBuild, ASlopeAndAPairSurviveARestart) {
     BuildWorld w;
-    place(w, "SlopBut", 2.7f, -0.2f);
-    place(w, "PortalBut", -1.2f, 0.3f);
+    w.place("SlopBut", 2.7f, -0.2f);
+    w.place("PortalBut", -1.2f, 0.3f);
     w.tapWorld(3.7f, 1.2f);
     w.restart();
 
@@ -71,7 +65,7 @@ TEST(SavedBuild, ASlopeAndAPairSurviveARestart) {
     EXPECT_EQ(bs.occupiedCount, 3);
 
     // Restored cells are occupied like placed ones.
-    place(w, "JumperBut", 2.1f, -0.9f);
+    w.place("JumperBut", 2.1f, -0.9f);
     EXPECT_EQ(bs.jumpersAmount, 1);
     EXPECT_EQ(bs.occupiedCount, 3);
 
@@ -95,8 +89,8 @@ TEST(SavedBuild, ARestartWithNothingPlacedOpensEmpty) {
 
 TEST(SavedBuild, GravityPlatformsAndBoostersKeepTheirTypeAndScale) {
     BuildWorld w;
-    place(w, "GravBut", -2.2f, 1.2f);
-    place(w, "BoosterBut", 4.2f, -3.2f);
+    w.place("GravBut", -2.2f, 1.2f);
+    w.place("BoosterBut", 4.2f, -3.2f);
     w.restart();
     EXPECT_EQ(w.eng.prefs().getString("Type0"), "Grav");
     EXPECT_EQ(w.eng.prefs().getString("Type1"), "Booster");
