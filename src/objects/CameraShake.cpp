@@ -32,6 +32,9 @@ void CameraShake::onCreated() {
 
 void CameraShake::onEnabled() {
     if (SceneObject* cam = camTransform.get()) originalPos = cam->transform().localPosition();
+    // The choice is made on the settings page, never during a shake: read it once per shake,
+    // not from the store on every frame.
+    calm_ = comfortOn(Comfort::CalmMotion);
 }
 
 void CameraShake::onUpdate() {
@@ -39,11 +42,10 @@ void CameraShake::onUpdate() {
     if (!cam) return;
     // A player who asked for calm motion sees the object stay at rest; the shake's own clock still
     // runs, so whatever watches it (a switch-off timer) behaves the same.
-    const bool calm = comfortOn(Comfort::CalmMotion);
     if (shakeDuration > 0) {
         // Drawn either way, so a run takes the same random numbers whatever the setting.
         const Vec3 offset = randomInsideUnitSphere() * shakeAmount;
-        cam->transform().setLocalPosition(calm ? originalPos : originalPos + offset);
+        cam->transform().setLocalPosition(calm_ ? originalPos : originalPos + offset);
         shakeDuration -= gameTime().deltaTime() * decreaseFactor;
     } else {
         // Re-armed rather than left at 0: the next frame shakes again, so an enabled shake

@@ -28,6 +28,10 @@ public:
     void onEnabled() override;
     void onUpdate() override;
     void onDisabled() override;
+
+private:
+    /// The player's calm-motion choice, read when the shake is enabled.
+    bool calm_ = false;
 };
 
 }  // namespace gr
