@@ -1,11 +1,11 @@
 // The headless replay runner, run as the real executable on a small fixture data folder.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "support/RunGridrun.h"
 
 namespace fs = std::filesystem;
 
@@ -16,15 +16,8 @@ struct Outcome {
 };
 
 Outcome runGridrun(const std::string& args, const std::string& before = "") {
-    std::string cmd = before + std::string(GRIDRUN_BINARY) + " " + args + " 2>&1";
-    Outcome r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
-    int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    const gr::test::GridrunExit run = gr::test::runGridrun(args, before);
+    return {run.code, run.out};
 }
 
 void write(const fs::path& p, const std::string& text) {

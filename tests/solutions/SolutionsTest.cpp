@@ -3,12 +3,9 @@
 // nothing must never reach it; where steering wins a level, holding right with its build must not.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -17,6 +14,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "support/RunGridrun.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -35,16 +34,9 @@ struct Outcome {
 };
 
 Outcome runReplay(const fs::path& replay, bool trace = false) {
-    const std::string cmd = std::string(GRIDRUN_BINARY) + " --headless --data '" + kData.string() + "' --replay '" +
-                            replay.string() + "'" + (trace ? " --trace" : "") + " 2>&1";
-    Outcome r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
-    const int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    const gr::test::GridrunExit run = gr::test::runGridrun("--headless --data '" + kData.string() + "' --replay '" +
+                                                           replay.string() + "'" + (trace ? " --trace" : ""));
+    return {run.code, run.out};
 }
 
 json readJson(const fs::path& p) {

@@ -13,10 +13,11 @@ struct GridrunExit {
     std::string out;  ///< standard output and standard error together
 };
 
-/// `gridrun ARGS`, with the executable this test was built beside.
-inline GridrunExit runGridrun(const std::string& args) {
+/// `gridrun ARGS`, with the executable this test was built beside; `before` goes in front of it
+/// on the command line (an `env` or `timeout` wrapper).
+inline GridrunExit runGridrun(const std::string& args, const std::string& before = "") {
     GridrunExit r;
-    FILE* p = popen((std::string(GRIDRUN_BINARY) + " " + args + " 2>&1").c_str(), "r");
+    FILE* p = popen((before + std::string(GRIDRUN_BINARY) + " " + args + " 2>&1").c_str(), "r");
     if (!p) return r;
     std::array<char, 4096> buf;
     while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
