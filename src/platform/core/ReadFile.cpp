@@ -6,14 +6,16 @@ namespace gr {
 
 bool readWholeFile(const std::filesystem::path& path, std::string& out) {
     out.clear();
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    // Only regular files: a stream opened on a folder reports a nonsense size.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec) return false;
+    std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    const std::streamoff size = in.tellg();
-    if (size < 0) return false;
     out.resize(static_cast<size_t>(size));
-    in.seekg(0);
-    if (size > 0 && !in.read(out.data(), size)) {
-        out.clear();
+    if (size > 0 && !in.read(out.data(), static_cast<std::streamsize>(size))) {
+        out.clear();  // it shrank while being read
         return false;
     }
     return true;

@@ -5,8 +5,8 @@
 
 namespace gr {
 
-/// The bytes of `path` in `out`. False, with `out` empty, when the file cannot be opened or read
-/// to its end. Any thread.
+/// The bytes of `path` in `out`. False, with `out` empty, when it is not a regular file or cannot
+/// be read to its end. Any thread.
 bool readWholeFile(const std::filesystem::path& path, std::string& out);
 
 }  // namespace gr
