@@ -224,6 +224,12 @@ TEST_F(ControlLayoutTest, ResetRestoresThisShapeOnlyAndDoneGoesBackToTheSettings
     EXPECT_FALSE(shown("LayoutScreen"));
     EXPECT_EQ(eng.scenes().activeName(), "SettingsOk");
     EXPECT_TRUE(shown("ComfortPanel"));
+    // Switched to left-handed meanwhile: the screen opens on the mirrored corners.
+    tap(centreOf(box("LeftHandedButton")));
+    tap(centreOf(box("LayoutButton")));
+    EXPECT_LT(centreOf(box("LayoutStartButton")).x, 0);
+    EXPECT_LT(centreOf(box("LayoutPauseButton")).x, 0);
+    EXPECT_LT(centreOf(box("LayoutLeftButton")).x, centreOf(box("LayoutRightButton")).x);
 }
 
 // A level stands the stored controls for its screen's shape; the start button's guard and the
