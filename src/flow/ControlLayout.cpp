@@ -1,6 +1,7 @@
 #include "flow/ControlLayout.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Engine.h"
 #include "platform/data/TypeBuilder.h"
@@ -49,9 +50,12 @@ void ControlLayout::layOut() {
     screenH_ = s.height;
     elements_.restore();
     if (SceneObject* b = buildPauseButton.get()) restorePlacement(*b, buildPauseOwn_);
-    if (SceneObject* g = startButtonGuard.get()) {
+    // The guard's collider is rebuilt only when it really moved: a level with the level's own
+    // places keeps its physics world exactly as it was loaded.
+    if (SceneObject* g = startButtonGuard.get(); g && guardMoved_) {
         restorePlacement(*g, guardOwn_);
         if (auto* box = g->getComponent<BoxCollider2D>(); box && guardSize_.x > 0) box->setSize(guardSize_);
+        guardMoved_ = false;
     }
     const CanvasViewport vp = CanvasViewport::forScreen();
     if (vp.scale <= 0) {
@@ -78,6 +82,7 @@ void ControlLayout::placeGuard(const ControlArrangement& a) {
     const Vec3 at = g->transform().position();
     g->transform().setPosition({(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, at.z});
     box->setSize({std::fabs(hi.x - lo.x) + 2 * kGuardMargin, std::fabs(hi.y - lo.y) + 2 * kGuardMargin});
+    guardMoved_ = true;
 }
 
 }  // namespace gr

@@ -40,6 +40,7 @@ private:
     LayoutElements elements_;
     ElementPlacement buildPauseOwn_{}, guardOwn_{};
     Vec2 guardSize_;
+    bool guardMoved_ = false;
     int screenW_ = 0, screenH_ = 0;
     std::optional<ControlArrangement> arranged_;
 };
