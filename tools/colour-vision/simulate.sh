@@ -16,14 +16,7 @@ cd "$root"
 out="$(realpath -m "${1:-docs/images}")"
 build="${GRIDRUN_BUILD_DIR:-build/release}"
 
-if ! command -v montage >/dev/null 2>&1; then
-  sudo_cmd=()
-  if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update
-  "${sudo_cmd[@]}" apt-get install -y --no-install-recommends imagemagick
-fi
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh images
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRIDRUN_BENCH=OFF >/dev/null
 fi
