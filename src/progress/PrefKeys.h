@@ -34,6 +34,8 @@ inline constexpr char kLeftHanded[] = "LeftHanded";
 inline constexpr char kCalmMotion[] = "CalmMotion";
 /// int: 1 turns the short vibration pulses off (absent means they are on).
 inline constexpr char kHapticsOff[] = "HapticsOff";
+/// int: 1 draws a high-contrast outline round every hazard (absent means no outline).
+inline constexpr char kHazardOutline[] = "HazardOutline";
 
 // ---- the saved build of the level being retried ------------------------------------------------
 

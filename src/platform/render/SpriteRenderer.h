@@ -43,6 +43,9 @@ public:
     const SpriteFrame* currentFrame() const;
 
     void draw(RenderBackend& backend, const WorldView& view) const override;
+    /// The high-contrast outline of the frame drawn now, one quad just larger than the picture.
+    /// Tiled sprites have none.
+    void drawOutline(RenderBackend& backend, const WorldView& view) const override;
     bool checkFields(std::string& error) const override;
 
     std::string animationSheet() const override { return sheet_.value; }
@@ -54,6 +57,20 @@ public:
     static void describe(TypeBuilder<SpriteRenderer>& t);
 
 private:
+    // Where this frame lands on the target, as draw() and drawOutline() both need it.
+    struct Layout {
+        const SpriteFrame* frame = nullptr;
+        float left = 0, top = 0, wPx = 0, hPx = 0;  ///< the whole area, target pixels
+        float tileW = 0, tileH = 0;                 ///< one frame, target pixels
+        float pivX = 0.5f, pivY = 0.5f;             ///< after mirroring
+        float rotation = 0;                         ///< degrees, clockwise on screen
+        bool flipX = false, flipY = false;
+    };
+    /// False when there is nothing to draw or it cannot reach the playfield.
+    bool layout(const WorldView& view, Layout& out) const;
+    /// One quad of `tex` over the layout's area, grown by `grow` art pixels on every side.
+    void drawQuadAt(RenderBackend& backend, uint32_t tex, const Layout& l, float grow, Color tint) const;
+
     Checked<std::string> sheet_;
     Checked<std::string> frame_;
     Color color_ = Color::white();

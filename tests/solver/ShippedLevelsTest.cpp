@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SolverRun.h"
+#include "support/RunSolver.h"
 
 namespace fs = std::filesystem;
 
@@ -39,11 +39,11 @@ std::string jobs() {
 
 std::vector<std::string> levelScenes() {
     auto a = gr::test::runProgram(GRIDRUN_SOLVE_BINARY, {"--list-levels", "--data", GRIDRUN_DATA_DIR});
-    EXPECT_EQ(a.code, 0) << a.output;
+    EXPECT_EQ(a.code, 0) << a.out;
     std::vector<std::string> out;
     size_t start = 0;
-    for (size_t end; (end = a.output.find('\n', start)) != std::string::npos; start = end + 1)
-        out.push_back(a.output.substr(start, end - start));
+    for (size_t end; (end = a.out.find('\n', start)) != std::string::npos; start = end + 1)
+        out.push_back(a.out.substr(start, end - start));
     return out;
 }
 
@@ -80,7 +80,7 @@ TEST(ShippedLevels, KeepTheirPromisesToTheSolver) {
         ASSERT_TRUE(fs::exists(fs::path(GRIDRUN_DATA_DIR) / "solutions" / (level + ".json")))
             << level << " has no designed solution in data/solutions/";
         auto s = gr::test::solve(GRIDRUN_DATA_DIR, level, {"--budget", budget(), "--jobs", jobs(), "--until-proven"}, work);
-        ASSERT_EQ(s.answer.code, 0) << s.answer.output;
+        ASSERT_EQ(s.answer.code, 0) << s.answer.out;
         const auto& r = s.report;
         const std::string spent = " (" + std::to_string(r["search"]["runs"].get<long>()) + " runs in " +
                                   std::to_string(r["search"]["seconds"].get<double>()) + " s; raise GRIDRUN_SOLVER_BUDGET or check the level)";

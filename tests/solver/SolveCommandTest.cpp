@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SolverRun.h"
+#include "support/RunSolver.h"
 #include "solver/Build.h"
 #include "solver/Plan.h"
 
@@ -67,7 +67,7 @@ const nlohmann::json kWinningJumper = nlohmann::json::parse(R"([{"kind": "Jumper
 TEST_F(SolverFixture, FindsTheOneCellWhereAJumperWinsAndWritesItsReplay) {
     const fs::path out = work() / "pit-solutions";
     auto s = solveFixture("JumperPit", {"--write-solutions", out.string()});
-    ASSERT_EQ(s.answer.code, 0) << s.answer.output;
+    ASSERT_EQ(s.answer.code, 0) << s.answer.out;
     const auto& r = s.report;
     EXPECT_TRUE(r["search"]["exhaustive"].get<bool>());
     EXPECT_EQ(r["search"]["failedRuns"], 0);
@@ -96,7 +96,7 @@ TEST_F(SolverFixture, FindsTheOneCellWhereAJumperWinsAndWritesItsReplay) {
 
 TEST_F(SolverFixture, ReportsALevelWonWithNoBuild) {
     auto s = solveFixture("OpenRunway");
-    ASSERT_EQ(s.answer.code, 0) << s.answer.output;
+    ASSERT_EQ(s.answer.code, 0) << s.answer.out;
     const auto& e = s.report["emptyBuild"];
     EXPECT_TRUE(e["finishes"].get<bool>());
     EXPECT_EQ(e["coins"], 3);
@@ -107,7 +107,7 @@ TEST_F(SolverFixture, ReportsALevelWonWithNoBuild) {
 
 TEST_F(SolverFixture, ALevelNobodyWinsEndsEveryRunAndSaysSo) {
     auto s = solveFixture("HighWall");
-    ASSERT_EQ(s.answer.code, 0) << s.answer.output;
+    ASSERT_EQ(s.answer.code, 0) << s.answer.out;
     EXPECT_EQ(s.report["emptyBuild"]["rightRun"]["outcome"], "stuck");
     EXPECT_EQ(s.report["winningBuilds"], 0);
     EXPECT_TRUE(s.report["smallestWin"].is_null());
@@ -132,14 +132,14 @@ TEST_F(SolverFixture, RefusesBadInputWithOneClearLine) {
     for (const auto& c : cases) {
         auto a = runProgram(GRIDRUN_SOLVE_BINARY, c.args);
         EXPECT_EQ(a.code, 2) << c.args[0];
-        EXPECT_NE(a.output.find(c.says), std::string::npos) << a.output;
+        EXPECT_NE(a.out.find(c.says), std::string::npos) << a.out;
     }
 }
 
 TEST_F(SolverFixture, ListsOnlyTheScenesWithABuildStage) {
     auto a = runProgram(GRIDRUN_SOLVE_BINARY, {"--list-levels", "--data", data().string()});
     EXPECT_EQ(a.code, 0);
-    EXPECT_EQ(a.output, "JumperPit\nOpenRunway\nHighWall\n");
+    EXPECT_EQ(a.out, "JumperPit\nOpenRunway\nHighWall\n");
 }
 
 // Every shipped solution, the per-skin ones included, steers by a plan of the family and places a
