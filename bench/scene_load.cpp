@@ -62,39 +62,45 @@ bool loadAndDraw(Drawn& d, const std::string& scene, std::string& error) {
     return true;
 }
 
-/// Median and worst of the per-iteration times, in milliseconds.
-void report(benchmark::State& state, const std::vector<double>& seconds) {
-    std::vector<double> ms;
+/// Median and worst of the per-iteration times, in milliseconds, and the median of the game
+/// thread's CPU time over the same work (`cpuSeconds`, when measured): on a busy machine the wall
+/// time also counts the waits for a core.
+void report(benchmark::State& state, const std::vector<double>& seconds, const std::vector<double>& cpuSeconds = {}) {
+    std::vector<double> ms, cpuMs;
     for (double s : seconds) ms.push_back(s * 1e3);
+    for (double s : cpuSeconds) cpuMs.push_back(s * 1e3);
     state.counters["median_ms"] = percentile(ms, 50);
     state.counters["max_ms"] = percentile(ms, 100);
+    if (!cpuMs.empty()) state.counters["cpu_median_ms"] = percentile(cpuMs, 50);
 }
 
 /// Loads `scene` and draws its first frame as this iteration's timed work, noted in `times`.
 /// False, with the benchmark skipped, when it does not load.
-bool timedLoad(benchmark::State& state, Drawn& d, const std::string& scene, std::vector<double>& times) {
+bool timedLoad(benchmark::State& state, Drawn& d, const std::string& scene, std::vector<double>& times,
+               std::vector<double>* cpuTimes = nullptr) {
     std::string error;
-    double t0 = wallNow();
+    double c0 = threadCpuNow(), t0 = wallNow();
     bool ok = loadAndDraw(d, scene, error);
-    double t1 = wallNow();
+    double t1 = wallNow(), c1 = threadCpuNow();
     if (!ok) {
         state.SkipWithError(error.c_str());
         return false;
     }
     state.SetIterationTime(t1 - t0);
     times.push_back(t1 - t0);
+    if (cpuTimes) cpuTimes->push_back(c1 - c0);
     return true;
 }
 
 void loadFirstOfRun(benchmark::State& state, const std::string& scene, bool processCold) {
-    std::vector<double> times;
+    std::vector<double> times, cpuTimes;
     for (auto _ : state) {
         if (processCold) forgetParsedFiles();
         Drawn d = makeDrawn();
-        if (!timedLoad(state, d, scene, times)) return;
+        if (!timedLoad(state, d, scene, times, &cpuTimes)) return;
         state.counters["objects"] = static_cast<double>(d.eng->scene().objectCount());
     }
-    report(state, times);
+    report(state, times, cpuTimes);
 }
 
 /// The first visit of a scene after the game has started as the windowed game does (every clip
