@@ -27,18 +27,12 @@ GR_REGISTER(WatchAgain) {
     t.field("skipText", &WatchAgain::skipText);
     t.field("keptButtons", &WatchAgain::keptButtons);
     t.field("keptTexts", &WatchAgain::keptTexts);
+    t.field("hiddenWhileWatching", &WatchAgain::hiddenWhileWatching);
     t.field("clickSound", &WatchAgain::clickSound);
     t.field("errorSound", &WatchAgain::errorSound);
     t.op("Watch", &WatchAgain::watch);
     t.op("Faster", &WatchAgain::faster);
 }
-
-namespace {
-
-void play(const Ref<AudioSource>& s) {
-    if (AudioSource* a = s.get()) a->play();
-}
-}  // namespace
 
 void WatchAgain::onStart() {
     RunPlayback& playback = engine().system<RunPlayback>();
@@ -71,6 +65,8 @@ void WatchAgain::showWatching() {
     const bool watching = watchingHere_ && engine().system<RunPlayback>().watching();
     if (SceneObject* panel = watchingPanel.get(); panel && panel->activeSelf() != watching) panel->setActive(watching);
     if (!watching) return;
+    // The watched level shows these as its own run goes, every frame, so they are hidden every frame.
+    for (const Ref<SceneObject>& o : hiddenWhileWatching) setShown(o, false);
     const int speed = engine().system<RunPlayback>().speed();
     if (Image* icon = speedIcon.get()) icon->setFrameName(speed == RunPlayback::kNormal ? fasterIcon : skipIcon);
     if (Text* text = speedText.get())
@@ -101,15 +97,15 @@ void WatchAgain::watch() {
     for (const Ref<SceneObject>& b : keptButtons) keep["buttons"].push_back(buttonUsable(b.get()));
     for (const Ref<Text>& t : keptTexts) keep["texts"].push_back(t ? t->text() : std::string());
     if (run && playback.watch(*run, settleSeconds, keep, error)) {
-        play(clickSound);
+        playIfSet(clickSound);
         return;
     }
-    play(errorSound);
+    playIfSet(errorSound);
     trace().log("watch again: " + error);
 }
 
 void WatchAgain::faster() {
-    play(clickSound);
+    playIfSet(clickSound);
     engine().system<RunPlayback>().faster();
 }
 

@@ -42,6 +42,9 @@ public:
     /// whether they were usable (a doubling spent stays spent), texts their words (the coin total).
     std::vector<Ref<SceneObject>> keptButtons;
     std::vector<Ref<Text>> keptTexts;
+    /// Level data: controls the watched run shows but the player cannot use while it plays (the
+    /// pause buttons), hidden until it ends, so that no button on screen looks usable and is not.
+    std::vector<Ref<SceneObject>> hiddenWhileWatching;
     Ref<AudioSource> clickSound;
     Ref<AudioSource> errorSound;
 

@@ -18,10 +18,11 @@ struct ComfortKey {
     bool storedAsOff;
 };
 
-constexpr std::array<ComfortKey, 3> kComforts{{
+constexpr std::array<ComfortKey, 4> kComforts{{
     {Comfort::LeftHanded, "LeftHanded", prefkeys::kLeftHanded, false},
     {Comfort::CalmMotion, "CalmMotion", prefkeys::kCalmMotion, false},
     {Comfort::Haptics, "Haptics", prefkeys::kHapticsOff, true},
+    {Comfort::HazardOutline, "HazardOutline", prefkeys::kHazardOutline, false},
 }};
 
 const ComfortKey& entry(Comfort c) {

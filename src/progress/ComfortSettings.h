@@ -1,5 +1,6 @@
 #pragma once
-// The player's comfort choices from the second settings page (hand, motion, vibration): one
+// The player's comfort choices from the second settings page (hand, motion, vibration, how
+// hazards are drawn): one
 // switch each, kept in the store and read by the level's behaviours when they
 // need them, so a change shows in the next level without any hand-off between scenes.
 #include <string>
@@ -9,7 +10,7 @@
 
 namespace gr {
 
-enum class Comfort { LeftHanded, CalmMotion, Haptics };
+enum class Comfort { LeftHanded, CalmMotion, Haptics, HazardOutline };
 
 /// Whether the choice is on now (reads the store; game thread).
 bool comfortOn(Comfort c);
@@ -21,7 +22,7 @@ enum class Feel { Death, Coin, Placed };
 /// A short vibration pulse for `moment`, unless the player switched vibration off.
 void feel(Feel moment);
 
-/// The choice's name in scene data ("LeftHanded", "CalmMotion", "Haptics").
+/// The choice's name in scene data ("LeftHanded", "CalmMotion", "Haptics", "HazardOutline").
 std::string_view comfortName(Comfort c);
 
 /// Scene data names a choice by its name; any other string fails the load, naming the choices.

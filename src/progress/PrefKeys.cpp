@@ -22,6 +22,10 @@ std::string position(int index, std::string_view axis) {
 }
 }  // namespace
 
+std::string controlLayout(std::string_view shape, std::string_view control, std::string_view field) {
+    return cat("Layout", shape, cat(control, field));
+}
+
 std::string buildType(int index) { return cat("Type", decimal(index)); }
 std::string buildPosX(int index) { return position(index, "x"); }
 std::string buildPosY(int index) { return position(index, "y"); }

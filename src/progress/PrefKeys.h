@@ -34,6 +34,16 @@ inline constexpr char kLeftHanded[] = "LeftHanded";
 inline constexpr char kCalmMotion[] = "CalmMotion";
 /// int: 1 turns the short vibration pulses off (absent means they are on).
 inline constexpr char kHapticsOff[] = "HapticsOff";
+/// int: 1 draws a high-contrast outline round every hazard (absent means no outline).
+inline constexpr char kHazardOutline[] = "HazardOutline";
+
+// ---- the player's placement of the level's controls, one layout per screen shape ---------------
+
+/// "Layout" + shape + control + field: float, one value of a control the player moved or resized.
+/// `shape` is "20x9", "16x9" or "4x3"; `control` "Left", "Right", "Start" or "Pause"; `field` "X"
+/// and "Y" (the control's centre as fractions 0..1 of the screen's width and height, from the
+/// bottom-left corner) or "Size" (0.7..1.5; absent or 0 means the control stands as the level has it).
+std::string controlLayout(std::string_view shape, std::string_view control, std::string_view field);
 
 // ---- the saved build of the level being retried ------------------------------------------------
 

@@ -344,7 +344,8 @@ TEST_F(ShippedMenus, TheComfortPageSwitchesFlipTheirOwnKeys) {
     };
     const Case cases[] = {{"LeftHanded", "LeftHanded", "Off", 1},
                           {"CalmMotion", "CalmMotion", "Off", 1},
-                          {"Haptics", "HapticsOff", "On", 1}};
+                          {"Haptics", "HapticsOff", "On", 1},
+                          {"HazardOutline", "HazardOutline", "Off", 1}};
     auto state = [&](const Case& c) {
         return eng.scene().findIncludingInactive(std::string(c.row) + "State")->getComponent<Text>()->text();
     };

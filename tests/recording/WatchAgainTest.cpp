@@ -89,8 +89,8 @@ TEST_F(Watching, AFinishPlaysBackAtBothSpeedsToItsPanelAndTheStoreStaysAsItWas) 
     const int coins = eng->prefs().getInt("Coins");
     EXPECT_EQ(coins, 15);
 
-    // Normal speed. Meanwhile the player taps the pause button and holds the left key: neither
-    // reaches the watched run.
+    // Normal speed. Meanwhile the player taps where the pause button was and holds the left key:
+    // neither reaches the watched run.
     hold(ui("WatchButton"), 3);
     ASSERT_TRUE(playback().watching());
     frames(1);
@@ -98,7 +98,9 @@ TEST_F(Watching, AFinishPlaysBackAtBothSpeedsToItsPanelAndTheStoreStaysAsItWas) 
     EXPECT_FALSE(shown("LevelComplete")) << "the level starts again from its build stage";
     frames(330);
     ASSERT_TRUE(playback().watching());
-    ASSERT_TRUE(shown("PauseButton")) << "the watched run is in play";
+    ASSERT_TRUE(shown("RotateButtons")) << "the watched run is in play";
+    EXPECT_FALSE(shown("PauseButton")) << "a pause button that cannot pause is not shown";
+    EXPECT_FALSE(shown("BuildPauseButton"));
     tapAsPlayer(at("PauseButton"));
     playback().playerInput().setAxisSource("Horizontal", "keys", -1.0f);
     const int normal = 335 + watchToTheEnd();

@@ -163,20 +163,12 @@ TEST_P(HoldRightReplay, FallsShortOfEveryCoin) {
 }
 
 // The same run for every other skin: a faster or slower runner meets the level's hazards at other
-// moments, and must still fall short of three coins, except where the docs say a skin's speed
-// wins the level holding right (skins 4 and 5 cross City9's pavement between two laser shots).
-const std::map<std::string, std::vector<int>> kSkinsThatWinHoldingRight = {{"City9", {4, 5}}};
-
+// moments, and must still fall short of three coins.
 TEST_P(HoldRightReplay, FallsShortOfEveryCoinWithEverySkin) {
     const json replay = readJson(kHoldRight / (GetParam() + ".json"));
     ASSERT_TRUE(replay.is_object());
     if (replay.contains("prefs") && replay["prefs"].contains("Skin")) GTEST_SKIP() << "a replay for one skin";
-    const std::string level = replay.value("scene", "");
-    const auto known = kSkinsThatWinHoldingRight.find(level);
     for (int skin = 1; skin < skinCount(); ++skin) {
-        if (known != kSkinsThatWinHoldingRight.end() &&
-            std::count(known->second.begin(), known->second.end(), skin))
-            continue;
         SCOPED_TRACE("skin " + std::to_string(skin));
         json run = replay;
         run["prefs"]["Skin"] = skin;

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <functional>
 
+#include "platform/render/SpriteOutline.h"
 #include "platform/render/SpriteSheet.h"
 
 namespace gr {
@@ -60,13 +61,24 @@ void RenderBackend::popClip() {
     applyClip(clips_.empty() ? nullptr : &clips_.back());
 }
 
-TextureId RenderBackend::frameTexture(const SpriteFrame& frame) {
+TextureId RenderBackend::frameTexture(const SpriteFrame& frame) { return cachedFrameTexture(frame, false); }
+
+TextureId RenderBackend::outlineTexture(const SpriteFrame& frame) { return cachedFrameTexture(frame, true); }
+
+TextureId RenderBackend::cachedFrameTexture(const SpriteFrame& frame, bool outline) {
     if (frame.w <= 0 || frame.h <= 0 || frame.rgba.size() != static_cast<size_t>(frame.w) * frame.h) return 0;
+    auto& cache = outline ? outlineTextures_ : frameTextures_;
     FrameKey key{&frame, frame.rgba.data()};
-    auto it = frameTextures_.find(key);
-    if (it != frameTextures_.end()) return it->second;
-    TextureId id = createTexture(frame.w, frame.h, frame.rgba.data(), TextureSampling::Nearest);
-    if (id) frameTextures_.emplace(key, id);
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    TextureId id = 0;
+    if (outline) {
+        std::vector<uint32_t> ring = outlinePixels(frame);
+        id = createTexture(frame.w + 2 * kOutlineMargin, frame.h + 2 * kOutlineMargin, ring.data(), TextureSampling::Nearest);
+    } else {
+        id = createTexture(frame.w, frame.h, frame.rgba.data(), TextureSampling::Nearest);
+    }
+    if (id) cache.emplace(key, id);
     return id;
 }
 
@@ -85,8 +97,10 @@ TextureId RenderBackend::keyedTexture(uint64_t key, int w, int h, const uint32_t
 
 void RenderBackend::forgetTextures() {
     for (auto& [k, id] : frameTextures_) destroyTexture(id);
+    for (auto& [k, id] : outlineTextures_) destroyTexture(id);
     for (auto& [k, t] : keyedTextures_) destroyTexture(t.id);
     frameTextures_.clear();
+    outlineTextures_.clear();
     keyedTextures_.clear();
 }
 

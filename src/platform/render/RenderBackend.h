@@ -87,6 +87,9 @@ public:
     /// The texture of one sprite frame, made on first use. Sprite libraries must outlive the backend
     /// (or call forgetTextures when one is replaced).
     TextureId frameTexture(const SpriteFrame& frame);
+    /// The texture of a frame's high-contrast outline (SpriteOutline.h), made on first use and kept
+    /// as long as the frame's own texture.
+    TextureId outlineTexture(const SpriteFrame& frame);
     /// A texture for pixels the caller identifies by `key` (e.g. a rendered text's id), made on first
     /// use. Keyed textures not asked for during 300 frames are freed.
     TextureId keyedTexture(uint64_t key, int w, int h, const uint32_t* rgba, TextureSampling sampling);
@@ -114,7 +117,10 @@ private:
         TextureId id;
         uint64_t lastUsed;
     };
+    TextureId cachedFrameTexture(const SpriteFrame& frame, bool outline);
+
     std::unordered_map<FrameKey, TextureId, FrameKeyHash> frameTextures_;
+    std::unordered_map<FrameKey, TextureId, FrameKeyHash> outlineTextures_;
     std::unordered_map<uint64_t, Keyed> keyedTextures_;
     std::vector<RectI> clips_;
     uint64_t frames_ = 0;

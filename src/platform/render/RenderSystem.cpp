@@ -54,7 +54,12 @@ void RenderSystem::render(RenderBackend& backend) {
         backend.fillRect(view.viewport, cam->backgroundColor());
         backend.pushClip({static_cast<int>(std::lround(view.viewport.x)), static_cast<int>(std::lround(view.viewport.y)),
                           static_cast<int>(std::lround(view.viewport.w)), static_cast<int>(std::lround(view.viewport.h))});
-        for (Renderer2D* r : drawOrder()) r->draw(backend, view);
+        for (Renderer2D* r : drawOrder()) {
+            if (!outlinedTags_.empty() &&
+                std::find(outlinedTags_.begin(), outlinedTags_.end(), r->object().tag) != outlinedTags_.end())
+                r->drawOutline(backend, view);
+            r->draw(backend, view);
+        }
         backend.popClip();
     }
     for (size_t i = 0; i < overlays_.size(); ++i) overlays_[i].draw(backend);

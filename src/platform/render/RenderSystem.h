@@ -1,6 +1,7 @@
 #pragma once
 // Drawing one frame: the world through the main camera, then the UI canvases, then overlays.
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/core/Object.h"
@@ -29,8 +30,16 @@ public:
 
     /// The renderers in drawing order (what render() would draw now).
     std::vector<Renderer2D*> drawOrder() const;
+    /// Objects carrying one of these tags are drawn with a high-contrast outline (SpriteOutline.h)
+    /// just below their picture; an empty list (the default) outlines nothing. Drawing only. The
+    /// list belongs to the scene that set it: a scene change empties it.
+    void setOutlinedTags(std::vector<std::string> tags) { outlinedTags_ = std::move(tags); }
+    const std::vector<std::string>& outlinedTags() const { return outlinedTags_; }
+
     /// Colour of the bars around a letterboxed playfield.
     Color barColor = Color::black();
+
+    void onSceneUnloading(Scene&) override { outlinedTags_.clear(); }
 
     /// Renderer2D only: joins and leaves the drawing list.
     void add(Renderer2D& r);
@@ -47,6 +56,7 @@ private:
     };
     std::vector<Entry> entries_;
     std::vector<OverlayEntry> overlays_;
+    std::vector<std::string> outlinedTags_;
     uint64_t nextSerial_ = 1;
     int nextOverlay_ = 1;
 };

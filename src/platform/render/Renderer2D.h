@@ -17,6 +17,9 @@ public:
 
     /// Draws itself through `backend` as seen by `view`. Called by the RenderSystem only.
     virtual void draw(RenderBackend& backend, const WorldView& view) const = 0;
+    /// Draws the high-contrast outline around what draw() shows, just before it; nothing by default.
+    /// Called by the RenderSystem only, for objects whose tag it outlines.
+    virtual void drawOutline(RenderBackend&, const WorldView&) const {}
 
     void onEnabled() override;
     void onDisabled() override;

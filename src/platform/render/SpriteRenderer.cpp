@@ -8,6 +8,7 @@
 #include "platform/render/RenderAssets.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/SpriteDraw.h"
+#include "platform/render/SpriteOutline.h"
 #include "platform/render/WorldView.h"
 
 namespace gr {
@@ -23,110 +24,132 @@ void SpriteRenderer::describe(TypeBuilder<SpriteRenderer>& t) {
     t.property<int>("sortingOrder", &SpriteRenderer::setSortingOrder, &SpriteRenderer::sortingOrder);
     t.field("tiled", &SpriteRenderer::tiled_);
     t.field("size", &SpriteRenderer::size_);
+    t.check(&SpriteRenderer::checkFields);
 }
 
-SpriteRenderer::SpriteRenderer() {
-    sheet_.owner = this;
-    frame_.owner = this;
-}
-
-bool SpriteRenderer::checkFields(std::string& error) const {
-    if (sheet_.value.empty()) {
-        if (!frame_.value.empty()) { error = "field 'frame': \"" + frame_.value + "\" needs a \"sprite\" sheet"; return false; }
-        return true;
-    }
-    const SpriteSheet* sheet = spriteLibrary().find(sheet_.value);
-    if (!sheet) { error = "field 'sprite': " + spriteLibrary().missing(sheet_.value); return false; }
-    if (!frame_.value.empty() && !sheet->frame(frame_.value)) {
-        error = "field 'frame': sheet '" + sheet_.value + "' has no frame '" + frame_.value + "'";
+bool SpriteRenderer::checkFields(FieldProblem& p) const {
+    auto fail = [&](const char* field, std::string problem) {
+        p = {field, std::move(problem)};
         return false;
-    }
-    if (tiled_ && (size_.x <= 0 || size_.y <= 0)) { error = "field 'size': a tiled sprite needs a positive size"; return false; }
+    };
+    if (sheet_.empty()) return frame_.empty() || fail("frame", "\"" + frame_ + "\" needs a \"sprite\" sheet");
+    const SpriteSheet* sheet = spriteLibrary().find(sheet_);
+    if (!sheet) return fail("sprite", spriteLibrary().missing(sheet_));
+    if (!frame_.empty() && !sheet->frame(frame_)) return fail("frame", "sheet '" + sheet_ + "' has no frame '" + frame_ + "'");
+    if (tiled_ && (size_.x <= 0 || size_.y <= 0)) return fail("size", "a tiled sprite needs a positive size");
     return true;
 }
 
 void SpriteRenderer::setSprite(const std::string& sheet, const std::string& frame) {
-    sheet_.value = sheet;
-    frame_.value = frame;
+    sheet_ = sheet;
+    frame_ = frame;
     reported_ = false;
 }
 
 void SpriteRenderer::showAnimationFrame(const std::string& sheet, const std::string& frame) {
-    if (sheet_.value != sheet) sheet_.value = sheet;
-    if (frame_.value != frame) frame_.value = frame;
+    if (sheet_ != sheet) sheet_ = sheet;
+    if (frame_ != frame) frame_ = frame;
 }
 
 const SpriteSheet* SpriteRenderer::currentSheet() const {
-    if (sheet_.value.empty()) return nullptr;
-    return spriteLibrary().find(sheet_.value);
+    if (sheet_.empty()) return nullptr;
+    return spriteLibrary().find(sheet_);
 }
 
 const SpriteFrame* SpriteRenderer::currentFrame() const {
     const SpriteSheet* sheet = currentSheet();
     if (!sheet || sheet->frames.empty()) return nullptr;
-    if (frame_.value.empty()) return &sheet->frames.front();
-    return sheet->frame(frame_.value);
+    if (frame_.empty()) return &sheet->frames.front();
+    return sheet->frame(frame_);
 }
 
-void SpriteRenderer::draw(RenderBackend& backend, const WorldView& view) const {
-    if (sheet_.value.empty()) return;
+bool SpriteRenderer::layout(const WorldView& view, Layout& out) const {
+    if (sheet_.empty()) return false;
     const SpriteSheet* sheet = currentSheet();
     const SpriteFrame* frame = currentFrame();
     if (!sheet || !frame) {
         if (!reported_) {
             reported_ = true;
-            Engine::current().trace().error("SpriteRenderer on '" + object().name + "': no frame '" + frame_.value +
-                                            "' in sprite sheet '" + sheet_.value + "'");
+            Engine::current().trace().error("SpriteRenderer on '" + object().name + "': no frame '" + frame_ +
+                                            "' in sprite sheet '" + sheet_ + "'");
         }
-        return;
+        return false;
     }
-    TextureId tex = backend.frameTexture(*frame);
-    if (!tex) return;
-
+    out.frame = frame;
     Placement2D p = placementOf(transform());
-    bool fx = flipX_ != p.mirrorX;
-    bool fy = flipY_ != p.mirrorY;
+    out.flipX = flipX_ != p.mirrorX;
+    out.flipY = flipY_ != p.mirrorY;
     float ppu = sheet->ppu > 0 ? sheet->ppu : 16.0f;
     float unitW = frame->w / ppu, unitH = frame->h / ppu;  // one frame in world units, unscaled
-    float areaW = (tiled_ ? size_.x : unitW) * p.scaleX;
-    float areaH = (tiled_ ? size_.y : unitH) * p.scaleY;
     float k = view.pixelsPerUnit;
-    float wPx = areaW * k, hPx = areaH * k;
-    if (wPx <= 0 || hPx <= 0) return;
+    out.wPx = (tiled_ ? size_.x : unitW) * p.scaleX * k;
+    out.hPx = (tiled_ ? size_.y : unitH) * p.scaleY * k;
+    if (out.wPx <= 0 || out.hPx <= 0) return false;
+    out.tileW = unitW * p.scaleX * k;
+    out.tileH = unitH * p.scaleY * k;
     // A mirrored picture is mirrored about its pivot, so the pivot moves to the other side.
-    float pivX = fx ? 1 - sheet->pivotX : sheet->pivotX;
-    float pivY = fy ? 1 - sheet->pivotY : sheet->pivotY;
+    out.pivX = out.flipX ? 1 - sheet->pivotX : sheet->pivotX;
+    out.pivY = out.flipY ? 1 - sheet->pivotY : sheet->pivotY;
     Vec2 at = view.toPixels(p.position);
-    float left = at.x - pivX * wPx, top = at.y - (1 - pivY) * hPx;
+    out.left = at.x - out.pivX * out.wPx;
+    out.top = at.y - (1 - out.pivY) * out.hPx;
+    out.rotation = -p.angle;  // counter-clockwise in the world is clockwise on a y-down screen
 
-    // Skip what cannot reach the playfield (the radius covers any turn about the pivot).
-    float reach = std::sqrt(wPx * wPx + hPx * hPx);
+    // Skip what cannot reach the playfield (the radius covers any turn about the pivot, and the
+    // outline's few pixels around it).
+    float reach = std::sqrt(out.wPx * out.wPx + out.hPx * out.hPx) * 1.5f;
     const RectF& vp = view.viewport;
-    if (at.x + reach < vp.x || at.x - reach > vp.x + vp.w || at.y + reach < vp.y || at.y - reach > vp.y + vp.h) return;
+    return !(at.x + reach < vp.x || at.x - reach > vp.x + vp.w || at.y + reach < vp.y || at.y - reach > vp.y + vp.h);
+}
 
+void SpriteRenderer::drawQuadAt(RenderBackend& backend, TextureId tex, const Layout& l, float grow, Color tint) const {
+    // Art pixels to target pixels: the picture's pivot stays where it is.
+    float gx = grow * l.tileW / l.frame->w, gy = grow * l.tileH / l.frame->h;
+    QuadDraw q;
+    q.texture = tex;
+    q.tint = tint;
+    q.flipX = l.flipX;
+    q.flipY = l.flipY;
+    q.rotation = l.rotation;
+    float left = l.left - gx, top = l.top - gy, w = l.wPx + 2 * gx, h = l.hPx + 2 * gy;
+    if (q.rotation == 0) {
+        // Whole-pixel edges keep pixel art crisp and neighbours seamless.
+        float x0 = std::round(left), y0 = std::round(top);
+        q.dst = {x0, y0, std::round(left + w) - x0, std::round(top + h) - y0};
+    } else {
+        q.dst = {left, top, w, h};
+        q.hasCenter = true;
+        q.center = {l.pivX * l.wPx + gx, (1 - l.pivY) * l.hPx + gy};
+    }
+    backend.drawQuad(q);
+}
+
+void SpriteRenderer::drawOutline(RenderBackend& backend, const WorldView& view) const {
+    Layout l;
+    // Tiled areas (zones, backdrops) are never hazards; a faded-out picture keeps no outline.
+    if (tiled_ || color_.a <= 0 || !layout(view, l)) return;
+    if (TextureId tex = backend.outlineTexture(*l.frame)) drawQuadAt(backend, tex, l, kOutlineMargin, Color{1, 1, 1, color_.a});
+}
+
+void SpriteRenderer::draw(RenderBackend& backend, const WorldView& view) const {
+    Layout l;
+    if (!layout(view, l)) return;
+    const SpriteFrame* frame = l.frame;
+    TextureId tex = backend.frameTexture(*frame);
+    if (!tex) return;
+    if (!tiled_) {
+        drawQuadAt(backend, tex, l, 0, color_);
+        return;
+    }
+    float wPx = l.wPx, hPx = l.hPx, left = l.left, top = l.top, tileW = l.tileW, tileH = l.tileH;
+    bool fx = l.flipX, fy = l.flipY;
     QuadDraw q;
     q.texture = tex;
     q.tint = color_;
     q.flipX = fx;
     q.flipY = fy;
-    q.rotation = -p.angle;  // counter-clockwise in the world is clockwise on a y-down screen
-    if (!tiled_) {
-        if (q.rotation == 0) {
-            // Whole-pixel edges keep pixel art crisp and neighbours seamless.
-            float x0 = std::round(left), y0 = std::round(top);
-            q.dst = {x0, y0, std::round(left + wPx) - x0, std::round(top + hPx) - y0};
-        } else {
-            q.dst = {left, top, wPx, hPx};
-            q.hasCenter = true;
-            q.center = {pivX * wPx, (1 - pivY) * hPx};
-        }
-        backend.drawQuad(q);
-        return;
-    }
     // Tiled: whole frames from the pivot's corner outwards, the last ones cut to fit. Turns are not
     // applied to tiled sprites (they fill axis-aligned areas such as zones and backdrops).
-    q.rotation = 0;
-    float tileW = unitW * p.scaleX * k, tileH = unitH * p.scaleY * k;
     int cols = static_cast<int>(std::ceil(wPx / tileW - 1e-4f));
     int rows = static_cast<int>(std::ceil(hPx / tileH - 1e-4f));
     for (int r = 0; r < rows; ++r) {

@@ -22,6 +22,7 @@ void Tilemap::describe(TypeBuilder<Tilemap>& t) {
     t.field("color", &Tilemap::color_);
     t.field("extendEdges", &Tilemap::extendEdges);
     t.property<int>("sortingOrder", &Tilemap::setSortingOrder, &Tilemap::sortingOrder);
+    t.check(&Tilemap::checkFields);
 }
 
 namespace {
@@ -96,12 +97,6 @@ bool FieldCodec<TileLegend>::read(const nlohmann::json& j, TileLegend& v, LoadCo
     return true;
 }
 
-Tilemap::Tilemap() {
-    tileset_.owner = this;
-    rows_.owner = this;
-    legend_.owner = this;
-}
-
 bool Tilemap::buildGrid(const std::vector<std::string>& rows, const TileLegend& legend, Grid& g, std::string& error) {
     g = Grid{};
     g.h = static_cast<int>(rows.size());
@@ -155,29 +150,29 @@ bool Tilemap::buildGrid(const std::vector<std::string>& rows, const TileLegend& 
     return true;
 }
 
-bool Tilemap::checkFields(std::string& error) const {
-    if (tileset_.value.empty()) {
-        if (!rows_.value.empty()) { error = "field 'tileset': a tilemap with rows needs a tileset"; return false; }
-        return true;
-    }
-    const SpriteSheet* sheet = spriteLibrary().find(tileset_.value);
-    if (!sheet) { error = "field 'tileset': " + spriteLibrary().missing(tileset_.value); return false; }
-    for (const auto& [c, kind] : legend_.value.kinds) {
+bool Tilemap::checkFields(FieldProblem& p) const {
+    auto fail = [&](const char* field, std::string problem) {
+        p = {field, std::move(problem)};
+        return false;
+    };
+    if (tileset_.empty()) return rows_.empty() || fail("tileset", "a tilemap with rows needs a tileset");
+    const SpriteSheet* sheet = spriteLibrary().find(tileset_);
+    if (!sheet) return fail("tileset", spriteLibrary().missing(tileset_));
+    for (const auto& [c, kind] : legend_.kinds) {
         const std::string& f = kind.autoTile ? std::string("fill") : kind.frame;
-        if (!sheet->frame(f)) {
-            error = "field 'legend': " + charName(c) + ": tileset '" + tileset_.value + "' has no frame '" + f + "'" +
-                    (kind.autoTile ? " (auto tiles need at least 'fill')" : "");
-            return false;
-        }
+        if (!sheet->frame(f))
+            return fail("legend", charName(c) + ": tileset '" + tileset_ + "' has no frame '" + f + "'" +
+                                      (kind.autoTile ? " (auto tiles need at least 'fill')" : ""));
     }
     Grid g;
-    return buildGrid(rows_.value, legend_.value, g, error);
+    std::string error;
+    return buildGrid(rows_, legend_, g, error) || fail("rows", error);
 }
 
 const Tilemap::Grid& Tilemap::grid() const {
     if (builtVersion_ != version_) {
         std::string error;
-        if (!buildGrid(rows_.value, legend_.value, grid_, error)) {
+        if (!buildGrid(rows_, legend_, grid_, error)) {
             grid_ = Grid{};
             if (!reported_) {
                 reported_ = true;
@@ -191,8 +186,8 @@ const Tilemap::Grid& Tilemap::grid() const {
 
 bool Tilemap::setRows(const std::vector<std::string>& rows, std::string& error) {
     Grid g;
-    if (!buildGrid(rows, legend_.value, g, error)) return false;
-    rows_.value = rows;
+    if (!buildGrid(rows, legend_, g, error)) return false;
+    rows_ = rows;
     grid_ = std::move(g);
     builtVersion_ = ++version_;
     return true;
@@ -236,13 +231,13 @@ std::string Tilemap::frameAt(int cx, int cy) const {
 
 void Tilemap::draw(RenderBackend& backend, const WorldView& view) const {
     const Grid& g = grid();
-    if (g.w == 0 || g.h == 0 || tileset_.value.empty()) return;
-    const SpriteSheet* sheet = spriteLibrary().find(tileset_.value);
+    if (g.w == 0 || g.h == 0 || tileset_.empty()) return;
+    const SpriteSheet* sheet = spriteLibrary().find(tileset_);
     if (!sheet) {
         if (!reported_) {
             reported_ = true;
             Engine::current().trace().error("Tilemap on '" + object().name + "': " +
-                                            spriteLibrary().missing(tileset_.value));
+                                            spriteLibrary().missing(tileset_));
         }
         return;
     }

@@ -4,12 +4,13 @@
 #include <vector>
 
 #include "platform/core/Math.h"
-#include "platform/render/CheckedField.h"
+#include "platform/data/FieldCodec.h"
 #include "platform/render/Renderer2D.h"
 
 namespace gr {
 
 template <class T> class TypeBuilder;
+struct FieldProblem;
 
 /// What one legend character stands for.
 struct TileKind {
@@ -41,10 +42,8 @@ struct TileCell {
 /// (cx + 1, cy + 1); in the world that is shifted by the object's position (rotation and scale are
 /// not applied to tilemaps). Scene fields: "tileset" (sheet name), "rows" (top row first), "legend",
 /// "origin" [x, y], "color", "sortingOrder", "extendEdges". Owned by its SceneObject; game thread only.
-class Tilemap : public Renderer2D, public FieldChecks {
+class Tilemap : public Renderer2D {
 public:
-    Tilemap();
-
     /// Scene field "extendEdges": beyond the map, the nearest edge cell's solid tile is drawn again,
     /// so a screen that shows more than the map (a tablet's taller view) sees the ground and walls
     /// go on. Drawing only: the cells and the collider stay the map's own.
@@ -54,12 +53,12 @@ public:
     void setColor(const Color& c) { color_ = c; }
     Vec2 origin() const { return origin_; }
     void setOrigin(Vec2 o) { origin_ = o; }
-    const std::string& tileset() const { return tileset_.value; }
+    const std::string& tileset() const { return tileset_; }
 
     /// Replaces the map (rows top first; every character must be in the legend, '.' or ' ').
     /// False with `error` set when it does not fit the legend; the map is then unchanged.
     bool setRows(const std::vector<std::string>& rows, std::string& error);
-    const std::vector<std::string>& rows() const { return rows_.value; }
+    const std::vector<std::string>& rows() const { return rows_; }
 
     /// Size in cells (the longest row sets the width).
     int width() const;
@@ -80,7 +79,6 @@ public:
     std::string frameAt(int cx, int cy) const;
 
     void draw(RenderBackend& backend, const WorldView& view) const override;
-    bool checkFields(std::string& error) const override;
 
     /// Registration only.
     static void describe(TypeBuilder<Tilemap>& t);
@@ -96,9 +94,12 @@ private:
     static bool buildGrid(const std::vector<std::string>& rows, const TileLegend& legend, Grid& out,
                           std::string& error);
 
-    Checked<std::string> tileset_;
-    Checked<std::vector<std::string>> rows_;
-    Checked<TileLegend> legend_;
+    /// The load's check that the tileset has the legend's frames and the rows fit the legend.
+    bool checkFields(FieldProblem& p) const;
+
+    std::string tileset_;
+    std::vector<std::string> rows_;
+    TileLegend legend_;
     Vec2 origin_;
     Color color_ = Color::white();
     uint64_t version_ = 1;
