@@ -32,7 +32,11 @@ struct ScreenRun {
     std::string name;  ///< the scene whose frames count
     Replay replay;
     bool menu = false;  ///< a menu has few frames: it is shown three times
+    std::string variant;  ///< added to the benchmark's name ("outlined": hazard outlines on)
 };
+
+// The levels with the most hazards on screen, played again with the hazard outlines on.
+const std::set<std::string> kOutlinedLevels{"Desert5", "Desert11", "City5", "City12"};
 
 std::ofstream gCsv;
 std::string gDrawnBy;  // how the window draws, for the report
@@ -121,8 +125,15 @@ std::vector<ScreenRun> screens() {
     }
     // One replay a level: a level with a solution for each skin is played by the first.
     std::set<std::string> taken;
-    for (auto& s : sols)
-        if (taken.insert(s.scene).second) out.push_back({s.scene, std::move(s.replay), false});
+    for (auto& s : sols) {
+        if (!taken.insert(s.scene).second) continue;
+        if (kOutlinedLevels.count(s.scene)) {
+            ScreenRun outlined{s.scene, s.replay, false, "outlined"};
+            outlined.replay.prefs["HazardOutline"] = 1;
+            out.push_back(std::move(outlined));
+        }
+        out.push_back({s.scene, std::move(s.replay), false});
+    }
     return out;
 }
 
@@ -136,7 +147,8 @@ int main(int argc, char** argv) {
     }
     static std::vector<ScreenRun> all = screens();
     for (const auto& s : all) {
-        benchmark::RegisterBenchmark(("window_frames/" + s.name).c_str(),
+        const std::string name = "window_frames/" + s.name + (s.variant.empty() ? "" : "/" + s.variant);
+        benchmark::RegisterBenchmark(name.c_str(),
                                      [&s](benchmark::State& st) { runScreen(st, s); })
             ->Iterations(s.menu ? 3 : 1)
             ->Unit(benchmark::kMillisecond);

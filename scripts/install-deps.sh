@@ -2,6 +2,7 @@
 # Installs every Debian package Gridrun needs to build, run and test (Debian 12). Needs root or sudo.
 # With "web": also what the browser build and its test need (emscripten, Chromium, Node's npm) and
 # a deb-src line for bookworm, from which the browser build's libraries are built.
+# With "images": also ImageMagick, which lays out the pictures of the docs' scripts.
 set -euo pipefail
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
@@ -14,6 +15,9 @@ packages=(
   clang libclang-rt-14-dev
 )
 update=false
+if [ "${1:-}" = images ]; then
+  packages+=(imagemagick)
+fi
 if [ "${1:-}" = web ]; then
   packages+=(emscripten chromium python3)
   # Node may come from elsewhere with its own npm; Debian's npm is only needed without one.

@@ -4,6 +4,7 @@
 #include "progress/PrefKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/data/Registry.h"
 #include "platform/data/SceneManager.h"
 #include "platform/replay/Replay.h"
 
@@ -46,7 +47,7 @@ nlohmann::json replayForBuild(const buildcode::Build& build) {
     return {{"scene", build.level},
             {"prefs", prefs},
             {"steps",
-             {{{"at", kStartAt}, {"call", "BuildStageScript.StartLevelButton"}},
+             {{{"at", kStartAt}, {"call", callName(&BuildStageScript::startPlay)}},
               {{"at", kSteerAt}, {"axis", 1.0}},
               {{"at", kExpectAt}, {"expect", {{"events", {"finish"}}, {"noEvents", {"death"}}}}}}}};
 }

@@ -99,10 +99,10 @@ void LevelManager::nextLevel() {
     start(LoadLevel(next));
 }
 
-void LevelManager::toMenu() { leaveToMenu(kDefaultMenu, "LevelManagment.ToMenu"); }
+void LevelManager::toMenu() { leaveToMenu(kDefaultMenu, callName(&LevelManager::toMenu)); }
 
 void LevelManager::toMenuByName(const std::string& MenuName) {
-    leaveToMenu(MenuName, "LevelManagment.ToMenuByName");
+    leaveToMenu(MenuName, callName(&LevelManager::toMenuByName));
 }
 
 void LevelManager::leaveToMenu(const std::string& menu, std::string_view caller) {

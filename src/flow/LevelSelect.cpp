@@ -34,11 +34,6 @@ const std::array<Self::LevelSlot, Self::kLevelSlots>& Self::levelSlots() {
     return slots;
 }
 
-namespace {
-/// The level button's operation; the registration below and levelOpenedBy share it.
-constexpr const char* kOpenLevelOp = "LoadLevelFunc";
-}  // namespace
-
 GR_REGISTER_AS(LevelSelect, "DesertLevelChooseManagment") {
     t.field("clickSound", &Self::clickSound);
     t.field("errorSound", &Self::errorSound);
@@ -57,14 +52,13 @@ GR_REGISTER_AS(LevelSelect, "DesertLevelChooseManagment") {
     }
     t.field("menuMusic", &Self::menuMusic);
     t.field("coinsAmText", &Self::coinsText);
-    t.op(kOpenLevelOp, &Self::openLevel);
+    t.op("LoadLevelFunc", &Self::openLevel);
     t.op("LoadMenu", &Self::openMenu);
     t.op("BuyMap", &Self::buyLocation);
 }
 
 const std::string* Self::levelOpenedBy(const OpBinding& call) {
-    if (!call.type || !call.op || call.type->type != std::type_index(typeid(LevelSelect))) return nullptr;
-    if (call.op->name != kOpenLevelOp) return nullptr;
+    if (!call.op || !opCalls(*call.op, &Self::openLevel)) return nullptr;
     return std::get_if<std::string>(&call.arg);
 }
 
@@ -122,13 +116,13 @@ void Self::showCoins() {
 }
 
 void Self::openLevel(const std::string& levelNumberF) {
-    if (!sceneInBuild(levelNumberF, "DesertLevelChooseManagment.LoadLevelFunc")) return;
+    if (!sceneInBuild(levelNumberF, callName(&Self::openLevel))) return;
     start(fadeOutAndRemove(menuMusic, fadeOutSpeed));
     start(LoadLevel(levelNumberF));
 }
 
 void Self::openMenu(const std::string& levelNumberM) {
-    if (!sceneInBuild(levelNumberM, "DesertLevelChooseManagment.LoadMenu")) return;
+    if (!sceneInBuild(levelNumberM, callName(&Self::openMenu))) return;
     start(LoadLevel(levelNumberM));
 }
 

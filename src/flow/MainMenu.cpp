@@ -35,7 +35,7 @@ void MainMenu::onStart() {
 }
 
 void MainMenu::toLevels(const std::string& LevelMenuName) {
-    if (!sceneInBuild(LevelMenuName, "MainMenuManagment.ToLevels")) return;
+    if (!sceneInBuild(LevelMenuName, callName(&MainMenu::toLevels))) return;
     prefs().setInt(prefkeys::kObjectsAmount, 0);
     start(LoadLevel(LevelMenuName));
 }

@@ -19,15 +19,15 @@ GR_REGISTER_AS(MenuNavigation, "MenuManagment") {
     t.op("ToSettings", &MenuNavigation::toSettings);
 }
 
-void MenuNavigation::toDesertLevels() { go("LevelsDesert", "MenuManagment.ToDesertLevels"); }
-void MenuNavigation::toCityLevels() { go("LevelsCity", "MenuManagment.ToCityLevels"); }
-void MenuNavigation::toMenu() { go("MainMenu", "MenuManagment.ToMenu"); }
-void MenuNavigation::toShop() { go("Shop", "MenuManagment.ToShop"); }
-void MenuNavigation::toLocations() { go("Menu", "MenuManagment.ToLocations"); }
-void MenuNavigation::toSettings() { go("SettingsOk", "MenuManagment.ToSettings"); }
+void MenuNavigation::toDesertLevels() { go("LevelsDesert", &MenuNavigation::toDesertLevels); }
+void MenuNavigation::toCityLevels() { go("LevelsCity", &MenuNavigation::toCityLevels); }
+void MenuNavigation::toMenu() { go("MainMenu", &MenuNavigation::toMenu); }
+void MenuNavigation::toShop() { go("Shop", &MenuNavigation::toShop); }
+void MenuNavigation::toLocations() { go("Menu", &MenuNavigation::toLocations); }
+void MenuNavigation::toSettings() { go("SettingsOk", &MenuNavigation::toSettings); }
 
-void MenuNavigation::go(const char* scene, const char* handler) {
-    if (!sceneInBuild(scene, handler)) return;
+void MenuNavigation::go(const char* scene, void (MenuNavigation::*button)()) {
+    if (!sceneInBuild(scene, callName(button))) return;
     start(LoadLevel(scene));
 }
 

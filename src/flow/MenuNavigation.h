@@ -32,7 +32,7 @@ public:
     void toSettings();
 
 private:
-    void go(const char* scene, const char* handler);
+    void go(const char* scene, void (MenuNavigation::*button)());
     Sequence LoadLevel(std::string LevelName);
 };
 

@@ -9,8 +9,8 @@ namespace gr {
 class Animator;
 class AudioSource;
 
-/// True when `scene` is in the build order. Otherwise logs one error line naming the caller and
-/// the scene, and returns false: the caller then starts nothing and the current scene stays.
+/// True when `scene` is in the build order. Otherwise logs one error line naming the caller (the
+/// button's call as data names it, callName(&Class::op)) and the scene, and returns false: the caller then starts nothing and the current scene stays.
 /// Game thread; called by button handlers before they start a load sequence.
 bool sceneInBuild(const std::string& scene, std::string_view caller);
 

@@ -19,10 +19,10 @@ GR_REGISTER_AS(Cannon, "LaserGunScript") {
     t.field<Prefab>("pfBullet", &Cannon::pfBullet).required();
     t.field<Ref<AudioSource>>("shootSound", &Cannon::shootSound);
     t.field<float>("shootDeltaTime", &Cannon::shootDeltaTime);
-    t.field("gunAnimation", &Cannon::gunAnimation);
+    t.field<Ref<Animator>>("gunAnimation", &Cannon::chargeAnimation);
     t.field<Ref<SceneObject>>("firePoint", &Cannon::firePoint).required();
     t.field("laserParticles", &Cannon::laserParticles);
-    t.field("cannonCollider", &Cannon::cannonCollider);
+    t.field<Ref<BoxCollider2D>>("cannonCollider", &Cannon::ownCollider);
     t.field<std::vector<Ref<SceneObject>>>("playerSkins", &Cannon::playerSkins).count(kSkinCount);
     t.field("burstShake", &Cannon::burstShake);
 }
@@ -34,27 +34,17 @@ constexpr float kRecover = 0.192f;
 constexpr float kBarrelOffsetDeg = 90.0f;
 }  // namespace
 
+Cannon::Cannon() : Gun({"CannonAnimBool", kCharge, kRecover}) {}
+
 void Cannon::aimAt(SceneObject& character) {
-    if (BoxCollider2D* col = cannonCollider.get()) col->setTrigger(true);
+    Gun::aimAt(character);
     diff = character.transform().position() - transform().position();
     aimAngle = std::atan2(diff.y, diff.x);
     Quat target = Quat::fromEuler(0, 0, aimAngle * aim::kDegPerRad + kBarrelOffsetDeg);
     transform().setRotation(aim::nlerp(transform().rotation(), target, rotationSpeed * gameTime().deltaTime()));
 }
 
-float Cannon::roundSeconds() const { return shootDeltaTime + kCharge + kRecover; }
-
-Sequence Cannon::firingCycle() {
-    shootBool = false;
-    co_await seconds(shootDeltaTime);
-    if (Animator* anim = gunAnimation.get()) anim->setBool("CannonAnimBool", true);
-    co_await seconds(kCharge);
-    Shoot();
-    if (Animator* anim = gunAnimation.get()) anim->setBool("CannonAnimBool", false);
-    co_await seconds(kRecover);
-    setShown(laserParticles, false);
-    shootBool = true;
-}
+void Cannon::recovered() { setShown(laserParticles, false); }
 
 void Cannon::Shoot() {
     SceneObject* character = player.get();

@@ -5,20 +5,6 @@
 
 namespace gr {
 
-GR_REGISTER_AS(GravityPlatformAnimation, "GravAnimScr") { t.field("gravAnimation", &GravityPlatformAnimation::gravAnimation); }
-
-namespace {
-bool counted(const Contact& c) { return c.other && (c.other->tag == "Player"); }
-}  // namespace
-
-void GravityPlatformAnimation::onTriggerBegin(const Contact& c) {
-    if (!counted(c)) return;
-    if (Animator* anim = gravAnimation.get()) anim->setBool("GravAnimBool", true);
-}
-
-void GravityPlatformAnimation::onTriggerEnd(const Contact& c) {
-    if (!counted(c)) return;
-    if (Animator* anim = gravAnimation.get()) anim->setBool("GravAnimBool", false);
-}
+GR_REGISTER_AS(GravityPlatformAnimation, "GravAnimScr") { t.field<Ref<Animator>>("gravAnimation", &GravityPlatformAnimation::animation); }
 
 }  // namespace gr

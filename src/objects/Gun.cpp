@@ -4,6 +4,8 @@
 #include "objects/Projectile.h"
 #include "platform/data/GameApi.h"
 #include "platform/data/Registry.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/render/Animator.h"
 
 namespace gr {
 
@@ -26,6 +28,24 @@ void Gun::onPhysicsStep() {
     }
     aimAt(*character);
     if (shootBool) cycle_ = start(firingCycle());
+}
+
+void Gun::aimAt(SceneObject&) {
+    if (BoxCollider2D* col = ownCollider.get()) col->setTrigger(true);
+}
+
+Sequence Gun::firingCycle() {
+    shootBool = false;
+    co_await seconds(shootDeltaTime);
+    if (Animator* anim = chargeAnimation.get()) anim->setBool(rhythm_.chargeParameter, true);
+    co_await seconds(rhythm_.charge);
+    Shoot();
+    if (Animator* anim = chargeAnimation.get()) anim->setBool(rhythm_.chargeParameter, false);
+    if (rhythm_.recover > 0) {
+        co_await seconds(rhythm_.recover);
+        recovered();
+    }
+    shootBool = true;
 }
 
 SceneObject* Gun::makeShot(const char* noun) {

@@ -5,20 +5,6 @@
 
 namespace gr {
 
-GR_REGISTER_AS(JumperAnimation, "JumperAnimScr") { t.field("jumperAnimation", &JumperAnimation::jumperAnimation); }
-
-namespace {
-bool counted(const Contact& c) { return c.other && (c.other->tag == "Player"); }
-}  // namespace
-
-void JumperAnimation::onCollisionBegin(const Contact& c) {
-    if (!counted(c)) return;
-    if (Animator* anim = jumperAnimation.get()) anim->setBool("JumperAnimBool", true);
-}
-
-void JumperAnimation::onCollisionEnd(const Contact& c) {
-    if (!counted(c)) return;
-    if (Animator* anim = jumperAnimation.get()) anim->setBool("JumperAnimBool", false);
-}
+GR_REGISTER_AS(JumperAnimation, "JumperAnimScr") { t.field<Ref<Animator>>("jumperAnimation", &JumperAnimation::animation); }
 
 }  // namespace gr

@@ -6,23 +6,12 @@
 
 namespace gr {
 
-GR_REGISTER_AS(Portal1Animation, "Portal1AnimScr") { t.field("portal1Animation", &Portal1Animation::portal1Animation); }
-
-namespace {
-bool counted(const Contact& c) { return c.other && (c.other->tag == "Player" || c.other->tag == "Bullet"); }
-}  // namespace
+GR_REGISTER_AS(Portal1Animation, "Portal1AnimScr") { t.field<Ref<Animator>>("portal1Animation", &Portal1Animation::animation); }
 
 void Portal1Animation::onStart() { portalSound = Ref<AudioSource>(object().getComponent<AudioSource>()); }
 
-void Portal1Animation::onTriggerBegin(const Contact& c) {
-    if (!counted(c)) return;
+void Portal1Animation::onCountedBegin() {
     if (AudioSource* sound = portalSound.get()) sound->play();
-    if (Animator* anim = portal1Animation.get()) anim->setBool("Portal1AnimBool", true);
-}
-
-void Portal1Animation::onTriggerEnd(const Contact& c) {
-    if (!counted(c)) return;
-    if (Animator* anim = portal1Animation.get()) anim->setBool("Portal1AnimBool", false);
 }
 
 }  // namespace gr

@@ -1,27 +1,25 @@
 #pragma once
 // The first portal's animation and sound while the character or a projectile passes.
-#include "platform/core/Behaviour.h"
-#include "platform/core/SceneObject.h"
+#include "objects/ContactAnimation.h"
 
 namespace gr {
 
-class Animator;
 class AudioSource;
 
-/// On the first portal of the pair. The engine calls onStart and the trigger hooks on the game
-/// thread. "Portal1AnimBool" follows the last begin or end of a counted contact.
-class Portal1Animation : public Behaviour {
+/// On the first portal of the pair: "Portal1AnimBool" on its animator (see ContactAnimation), and
+/// the portal's sound at each counted begin, before the bool goes on. The engine calls onStart on
+/// the game thread.
+class Portal1Animation : public ContactAnimation {
 public:
-    /// The portal's animator (level data).
-    Ref<Animator> portal1Animation;
+    Portal1Animation() : ContactAnimation({"Portal1AnimBool", Touch::Trigger, true}) {}
+
     /// The audio source on the portal object itself, taken before the first frame.
     Ref<AudioSource> portalSound;
 
     void onStart() override;
-    /// "Player" or "Bullet": the sound first, then the parameter on.
-    void onTriggerBegin(const Contact& c) override;
-    /// "Player" or "Bullet": the parameter off, no sound.
-    void onTriggerEnd(const Contact& c) override;
+
+protected:
+    void onCountedBegin() override;
 };
 
 }  // namespace gr

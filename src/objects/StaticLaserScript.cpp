@@ -18,9 +18,9 @@ GR_REGISTER(StaticLaserScript) {
     t.field("shootTarget", &StaticLaserScript::shootTarget).required();
     t.field<Ref<AudioSource>>("shootSound", &StaticLaserScript::shootSound);
     t.field<float>("shootDeltaTime", &StaticLaserScript::shootDeltaTime);
-    t.field("laserShootAnimation", &StaticLaserScript::laserShootAnimation);
+    t.field<Ref<Animator>>("laserShootAnimation", &StaticLaserScript::chargeAnimation);
     t.field<Ref<SceneObject>>("firePoint", &StaticLaserScript::firePoint).required();
-    t.field("laserCollider", &StaticLaserScript::laserCollider);
+    t.field<Ref<BoxCollider2D>>("laserCollider", &StaticLaserScript::ownCollider);
     t.field<std::vector<Ref<SceneObject>>>("playerSkins", &StaticLaserScript::playerSkins).count(kSkinCount);
 }
 
@@ -28,21 +28,7 @@ namespace {
 constexpr float kCharge = 0.167f;
 }  // namespace
 
-void StaticLaserScript::aimAt(SceneObject&) {
-    if (BoxCollider2D* col = laserCollider.get()) col->setTrigger(true);
-}
-
-float StaticLaserScript::roundSeconds() const { return shootDeltaTime + kCharge; }
-
-Sequence StaticLaserScript::firingCycle() {
-    shootBool = false;
-    co_await seconds(shootDeltaTime);
-    if (Animator* anim = laserShootAnimation.get()) anim->setBool("StaticLaserAnimBool", true);
-    co_await seconds(kCharge);
-    Shoot();
-    if (Animator* anim = laserShootAnimation.get()) anim->setBool("StaticLaserAnimBool", false);
-    shootBool = true;
-}
+StaticLaserScript::StaticLaserScript() : Gun({"StaticLaserAnimBool", kCharge, 0}) {}
 
 void StaticLaserScript::Shoot() {
     if (!characterAlive(player.get())) return;

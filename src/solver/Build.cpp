@@ -4,14 +4,22 @@
 #include <cmath>
 
 #include "build/BuildGrid.h"
+#include "build/BuildStageScript.h"
+#include "platform/data/Registry.h"
 
 namespace gr::solver {
 
 namespace {
 constexpr const char* kNames[kKinds] = {"Slope", "Jumper", "Portal", "Booster", "Gravity"};
-constexpr const char* kOps[kKinds] = {"BuildStageScript.SlopeFunc", "BuildStageScript.JumperFunc",
-                                      "BuildStageScript.PortalFunc", "BuildStageScript.BoosterFunc",
-                                      "BuildStageScript.GravityFunc"};
+
+/// The build stage's choice buttons, by kind, as replays call them.
+const std::array<std::string, kKinds>& chooseCalls() {
+    static const std::array<std::string, kKinds> calls = {
+        callName(&BuildStageScript::chooseSlope), callName(&BuildStageScript::chooseJumper),
+        callName(&BuildStageScript::choosePortal), callName(&BuildStageScript::chooseBooster),
+        callName(&BuildStageScript::chooseGravityPlatform)};
+    return calls;
+}
 
 nlohmann::json centre(Cell c) { return nlohmann::json::array({c.centreX(), c.centreY()}); }
 }  // namespace
@@ -23,11 +31,11 @@ Cell Cell::at(float wx, float wy) {
 }
 
 const char* kindName(Kind k) { return kNames[static_cast<int>(k)]; }
-const char* chooseOperation(Kind k) { return kOps[static_cast<int>(k)]; }
+const std::string& chooseOperation(Kind k) { return chooseCalls()[static_cast<int>(k)]; }
 
 std::optional<Kind> kindFromOperation(const std::string& call) {
     for (int k = 0; k < kKinds; ++k)
-        if (call == kOps[k]) return static_cast<Kind>(k);
+        if (call == chooseCalls()[k]) return static_cast<Kind>(k);
     return std::nullopt;
 }
 

@@ -24,7 +24,7 @@ struct Cell {
 enum class Kind { Slope, Jumper, Portal, Booster, Gravity };
 inline constexpr int kKinds = 5;
 const char* kindName(Kind k);                 ///< "Slope", ... as the report names them
-const char* chooseOperation(Kind k);          ///< "BuildStageScript.SlopeFunc", ...
+const std::string& chooseOperation(Kind k);   ///< the replay call of the kind's choice button
 std::optional<Kind> kindFromOperation(const std::string& call);
 
 using Stock = std::array<int, kKinds>;

@@ -6,6 +6,7 @@
 #include "build/BuildStageScript.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/data/Registry.h"
 #include "platform/data/SceneManager.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Tilemap.h"
@@ -93,10 +94,10 @@ nlohmann::json placementReplay(const Level& level, const Build& build) {
     nlohmann::json doc = {{"scene", level.scene}};
     if (!level.prefs.empty()) doc["prefs"] = level.prefs;
     auto steps = nlohmann::json::array();
-    if (level.tutorial) steps.push_back(call(kFirstAction / 2, "Tutorial.CloseTutorial"));
+    if (level.tutorial) steps.push_back(call(kFirstAction / 2, callName(&Tutorial::closeTutorial)));
     int t = kFirstAction;
     for (const auto& p : build.placements()) {
-        steps.push_back(call(t, "BuildStageScript.OpenInventory"));
+        steps.push_back(call(t, callName(&BuildStageScript::openInventory)));
         steps.push_back(call(t, chooseOperation(p.kind)));
         // The first tap starts the placing mode, the second places on the cell tapped.
         steps.push_back(press(t + kTap, p.cell));
@@ -105,7 +106,7 @@ nlohmann::json placementReplay(const Level& level, const Build& build) {
         t += placementTime(p);
     }
     const int start = startButtonHundredths(build);
-    steps.push_back(call(start, "BuildStageScript.StartLevelButton"));
+    steps.push_back(call(start, callName(&BuildStageScript::startPlay)));
     doc["steps"] = std::move(steps);
     return doc;
 }

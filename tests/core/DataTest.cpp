@@ -7,11 +7,32 @@
 #include "platform/core/Engine.h"
 #include "platform/data/GameApi.h"
 #include "platform/data/OpBinding.h"
+#include "platform/data/TypeBuilder.h"
 
 using namespace gr;
 using gr::test::Probe;
 
 namespace {
+/// Two fields that must agree, checked by a rule over the whole component; two operations of one
+/// signature, which callName must tell apart.
+struct Span : Component {
+    int lo = 0, hi = 0;
+    void Widen() { ++hi; }
+    void Narrow() { --hi; }
+    bool fits(FieldProblem& p) const {
+        if (hi >= lo) return true;
+        p = {"hi", "must not be below lo (" + std::to_string(lo) + "), got " + std::to_string(hi)};
+        return false;
+    }
+};
+GR_REGISTER(Span) {
+    t.field("lo", &Span::lo);
+    t.field("hi", &Span::hi);
+    t.check(&Span::fits);
+    t.op("Widen", &Span::Widen);
+    t.op("Narrow", &Span::Narrow);
+}
+
 struct Data : ::testing::Test {
     Engine eng{EngineConfig{}};
     bool load(const std::string& json, std::string& err) {
@@ -125,4 +146,28 @@ TEST_F(Data, OperationsBindWithTheirArgumentKinds) {
     EXPECT_EQ(eng.scene().find("A")->getComponent<Probe>()->count, 3);
     EXPECT_FALSE(parseCall("Probe.Nothing", type, op, err));
     EXPECT_FALSE(parseCall("Nobody.Add", type, op, err));
+}
+
+TEST_F(Data, RulesOverAWholeComponentAreCheckedOnTheFinishedValues) {
+    std::string err;
+    EXPECT_FALSE(load(R"({"objects":[{"name":"P","children":[{"name":"A","components":[{"type":"Span","lo":3,"hi":1}]}]}]})", err));
+    EXPECT_EQ(err, "Fixture.json: object 'P/A': component 'Span': field 'hi': must not be below lo (3), got 1");
+    // An instance's override can mend what its template leaves wrong: the rule sees the result.
+    ASSERT_TRUE(eng.scenes().templates().addFromText("Narrow", R"({"name":"Narrow","components":[{"type":"Span","lo":2}]})", err)) << err;
+    EXPECT_TRUE(load(R"({"objects":[{"template":"Narrow","name":"N","overrides":{".":{"components":{"Span":{"hi":2}}}}}]})", err)) << err;
+    EXPECT_FALSE(load(R"({"objects":[{"template":"Narrow","name":"N"}]})", err));
+    EXPECT_NE(err.find("object 'N': component 'Span': field 'hi': must not be below lo (2), got 0"), std::string::npos) << err;
+}
+
+TEST_F(Data, AnOperationIsNamedByItsRegistration) {
+    EXPECT_EQ(callName(&Span::Widen), "Span.Widen");
+    EXPECT_EQ(callName(&Span::Narrow), "Span.Narrow");
+    EXPECT_EQ(callName(&Probe::SetLabel), "Probe.SetLabel");
+    const TypeInfo* type;
+    const OpInfo* op;
+    std::string err;
+    ASSERT_TRUE(parseCall("Span.Widen", type, op, err)) << err;
+    EXPECT_TRUE(opCalls(*op, &Span::Widen));
+    EXPECT_FALSE(opCalls(*op, &Span::Narrow));
+    EXPECT_FALSE(opCalls(*op, &Probe::Bump)) << "same signature, another class";
 }

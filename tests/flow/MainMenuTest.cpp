@@ -154,6 +154,20 @@ TEST_F(MainMenuScene, MenuButtonsLeadToTheirScenes) {
     }
 }
 
+TEST_F(MainMenuScene, ARefusedMoveNamesTheButtonCallThatAskedForIt) {
+    openMenu();
+    eng.scenes().setBuildOrder({"MainMenu"});
+    manager().toLevels("LevelsMoon");
+    buttons().toShop();
+    auto traced = [&](const std::string& line) {
+        for (const auto& e : trace().events())
+            if (e.name == "error" && e.detail == line) return true;
+        return false;
+    };
+    EXPECT_TRUE(traced("MainMenuManagment.ToLevels: scene 'LevelsMoon' is not in the build order; staying in 'Fixture'"));
+    EXPECT_TRUE(traced("MenuManagment.ToShop: scene 'Shop' is not in the build order; staying in 'Fixture'"));
+}
+
 TEST_F(MainMenuScene, SchemeChoosesTheDecoration) {
     struct Case {
         bool set;

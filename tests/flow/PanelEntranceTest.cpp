@@ -10,12 +10,14 @@
 #include "platform/core/SceneObject.h"
 #include "platform/data/SceneManager.h"
 #include "platform/ui/CanvasGroup.h"
+#include "support/Harness.h"
 
 namespace gr::test {
 namespace {
 
 TEST(PanelEntrance, WaitsThenFadesAndSlidesIntoPlace) {
-    Engine eng{EngineConfig{GRIDRUN_DATA_DIR}};
+    Harness h;
+    Engine& eng = h.eng;
     const nlohmann::json doc = nlohmann::json::parse(R"({"objects": [
       {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
         {"name": "GameOver", "active": false, "components": [
@@ -25,10 +27,7 @@ TEST(PanelEntrance, WaitsThenFadesAndSlidesIntoPlace) {
            {"name": "Box", "position": [0, 20], "components": [{"type": "UiRect", "size": [400, 300]}]}]}]}]})");
     std::string err;
     ASSERT_TRUE(eng.scenes().loadFromJson("Panel", doc, err)) << err;
-    auto frames = [&](int n) {
-        for (int i = 0; i < n; ++i) eng.frame(1.0 / 60);
-    };
-    frames(1);
+    h.frames(1);
     SceneObject* panel = eng.scene().findIncludingInactive("GameOver");
     SceneObject* box = eng.scene().findIncludingInactive("Box");
     CanvasGroup* group = panel->getComponent<CanvasGroup>();
@@ -36,23 +35,23 @@ TEST(PanelEntrance, WaitsThenFadesAndSlidesIntoPlace) {
     for (int showing = 0; showing < 2; ++showing) {
         SCOPED_TRACE(showing == 0 ? "first showing" : "shown again");
         panel->setActive(true);
-        frames(20);  // a third of a second: still waiting
+        h.frames(20);  // a third of a second: still waiting
         EXPECT_FLOAT_EQ(group->alpha(), 0);
         EXPECT_FALSE(group->blocksRaycasts()) << "the player's presses reach what lies beneath";
         EXPECT_FALSE(group->interactable());
         EXPECT_FLOAT_EQ(box->transform().localPosition().y, 20 - 160);
-        frames(14);  // 0.57 s: on its way
+        h.frames(14);  // 0.57 s: on its way
         EXPECT_GT(group->alpha(), 0);
         EXPECT_LT(group->alpha(), 1);
         EXPECT_TRUE(group->blocksRaycasts());
         EXPECT_GT(box->transform().localPosition().y, 20 - 160);
         EXPECT_LT(box->transform().localPosition().y, 20);
-        frames(12);  // past 0.7 s: in place
+        h.frames(12);  // past 0.7 s: in place
         EXPECT_FLOAT_EQ(group->alpha(), 1);
         EXPECT_TRUE(group->interactable());
         EXPECT_FLOAT_EQ(box->transform().localPosition().y, 20);
         panel->setActive(false);
-        frames(1);
+        h.frames(1);
     }
 }
 

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
@@ -13,9 +16,11 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Png.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/SpriteOutline.h"
 #include "platform/render/WorldView.h"
+#include "platform/replay/Replay.h"
 
 using namespace gr;
 
@@ -83,4 +88,35 @@ TEST(HazardOutlines, OnlyTheChoiceDrawsRingsRoundEveryHazard) {
             EXPECT_GT(light, 20) << "no outline round the hazard at pixel " << h.x << ", " << h.y;
         }
     }
+}
+
+// Drawing only: a solution plays out the same, event for event, with the outlines drawn every frame.
+TEST(HazardOutlines, ARunPlaysTheSameWithTheOutlinesOnOrOff) {
+    std::ifstream in(std::string(GRIDRUN_DATA_DIR) + "/solutions/City5.json");
+    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(doc.is_object());
+    auto play = [&](int outline) {
+        Engine eng(EngineConfig{GRIDRUN_DATA_DIR});
+        eng.trace().setQuiet(true);
+        std::string err;
+        EXPECT_TRUE(eng.scenes().loadBuildOrder(err)) << err;
+        nlohmann::json d = doc;
+        d["prefs"]["HazardOutline"] = outline;
+        Replay replay;
+        EXPECT_TRUE(parseReplay(d, replay, err)) << err;
+        std::vector<std::string> events;
+        eng.trace().listen([&](const TraceEvent& e) { events.push_back(std::to_string(e.time) + " " + e.name + " " + e.detail); });
+        int outlinedFrames = 0;
+        PngImage img;
+        const ReplayOutcome out = runReplay(eng, replay, [&](double) {
+            EXPECT_TRUE(renderFrameImage(img, 320, 144, err)) << err;
+            if (!Engine::current().system<RenderSystem>().outlinedTags().empty()) ++outlinedFrames;
+        });
+        EXPECT_TRUE(out.ok) << out.message;
+        EXPECT_EQ(outlinedFrames > 0, outline == 1);
+        return events;
+    };
+    const std::vector<std::string> off = play(0), on = play(1);
+    EXPECT_GT(off.size(), 3u);
+    EXPECT_EQ(off, on);
 }

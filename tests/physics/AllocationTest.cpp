@@ -58,16 +58,16 @@ TEST(Allocation, ASettledLevelStepsWithoutAllocating) {
       {"name":"Shot","position":[-8,4,0],"components":[{"type":"Rigidbody2D","gravityScale":0}],
        "children":[{"name":"Body","components":[{"type":"BoxCollider2D","isTrigger":true,"size":[0.3,0.3]}]}]}
     ]})");
-    auto& world = w.engine.system<PhysicsWorld>();
+    auto& world = w.eng.system<PhysicsWorld>();
     auto* saw = w.comp<Rigidbody2D>("Saw");
-    Transform& shot = w.obj("Shot")->transform();
+    Transform& shot = w.find("Shot")->transform();
     auto play = [&](int steps) {
         for (int i = 0; i < steps; ++i) {
             // The saw turns every 2 s; the shot crosses the coin's column and wraps round.
             if (i % 100 == 0) saw->setVelocity(saw->velocity() * -1.0f);
             Vec3 p = shot.position();
             shot.setPosition({p.x > 8 ? -8 : p.x + 0.1f, p.y, p.z});
-            world.onPhysicsStep(w.engine, 0.02f);
+            world.onPhysicsStep(w.eng, 0.02f);
         }
     };
     play(400);  // contacts, pairs and Box2D's pools reach their sizes

@@ -21,14 +21,14 @@ constexpr const char* kThree = R"({"objects":[
 TEST(Bodies, GravityScaleVelocityAndImpulse) {
     PhysicsWorldFixture w(kThree);
     EXPECT_EQ(physics::gravity(), Vec2(0, -9.81f));
-    w.seconds(1);
+    w.runFor(1);
     auto* faller = w.comp<Rigidbody2D>("Faller");
     auto* floater = w.comp<Rigidbody2D>("Floater");
     auto* mover = w.comp<Rigidbody2D>("Mover");
     EXPECT_NEAR(faller->velocity().y, -9.81f, 0.05f);
     EXPECT_NEAR(floater->velocity().y, 0.5f * 9.81f, 0.05f) << "a negative scale turns gravity over";
-    EXPECT_NEAR(w.obj("Faller")->transform().position().y, faller->position().y, 1e-6) << "the object follows the body";
-    EXPECT_NEAR(w.obj("Mover")->transform().position().x, 11.0f, 0.02f) << "kinematic: its velocity only";
+    EXPECT_NEAR(w.find("Faller")->transform().position().y, faller->position().y, 1e-6) << "the object follows the body";
+    EXPECT_NEAR(w.find("Mover")->transform().position().x, 11.0f, 0.02f) << "kinematic: its velocity only";
     EXPECT_EQ(mover->velocity(), Vec2(1, 0));
     // An impulse is a change of momentum: velocity changes by impulse / mass at once.
     Vec2 before = faller->velocity();
@@ -38,16 +38,16 @@ TEST(Bodies, GravityScaleVelocityAndImpulse) {
     EXPECT_EQ(mover->velocity(), Vec2(1, 0)) << "impulses move dynamic bodies only";
     physics::setGravity({0, 0});
     faller->setVelocity({0, 0});
-    w.seconds(0.5);
+    w.runFor(0.5);
     EXPECT_EQ(faller->velocity(), Vec2(0, 0));
 }
 
 TEST(Bodies, PositionsAndTurnsSetByCodeMoveTheBodyAndKeepItsVelocity) {
     PhysicsWorldFixture w(kThree);
-    w.seconds(0.5);
+    w.runFor(0.5);
     auto* faller = w.comp<Rigidbody2D>("Faller");
     Vec2 v = faller->velocity();
-    Transform& t = w.obj("Faller")->transform();
+    Transform& t = w.find("Faller")->transform();
     t.setPosition({-7, 3, 2});
     t.setEulerAngles({0, 0, 90});
     EXPECT_EQ(faller->position(), Vec2(-7, 3)) << "where the next step starts";
@@ -71,16 +71,16 @@ TEST(Bodies, ValuesSetWhileOutOfTheWorldApplyWhenTheBodyJoins) {
     rb->setGravityScale(0);
     rb->setVelocity({2, 0});
     w.frames(1);
-    w.obj("Hidden")->setActive(true);
+    w.find("Hidden")->setActive(true);
     EXPECT_TRUE(rb->inWorld());
     EXPECT_TRUE(w.comp<BoxCollider2D>("Hidden")->inWorld());
-    w.seconds(1);
+    w.runFor(1);
     EXPECT_NEAR(rb->position().x, 2.0f, 0.05f);
     EXPECT_NEAR(rb->position().y, 0.0f, 1e-4);
     // Leaving and coming back keeps its motion.
-    w.obj("Hidden")->setActive(false);
+    w.find("Hidden")->setActive(false);
     EXPECT_EQ(rb->velocity(), Vec2(2, 0));
-    w.obj("Hidden")->setActive(true);
+    w.find("Hidden")->setActive(true);
     EXPECT_EQ(rb->velocity(), Vec2(2, 0));
 }
 
@@ -90,14 +90,14 @@ TEST(Bodies, CollidersJoinTheNearestBodyAboveThemAndFallBackWhenItGoes) {
        "children":[{"name":"Flag","position":[0,2,0],"components":[{"type":"CircleCollider2D","radius":0.3}]}]}]})");
     auto* flag = w.comp<CircleCollider2D>("Flag");
     EXPECT_EQ(flag->attachedBody(), w.comp<Rigidbody2D>("Cart"));
-    w.seconds(1);
+    w.runFor(1);
     EXPECT_EQ(physics::overlapPoint({1, 2}), flag) << "the child rides with the body";
-    EXPECT_NEAR(w.obj("Flag")->transform().position().x, 1.0f, 0.02f);
+    EXPECT_NEAR(w.find("Flag")->transform().position().x, 1.0f, 0.02f);
     // Without the body the flag stays where it is, fixed in the world.
     destroy(w.comp<Rigidbody2D>("Cart"));
     w.frames(1);
     EXPECT_EQ(flag->attachedBody(), nullptr);
     EXPECT_TRUE(flag->inWorld());
-    w.seconds(0.5);
+    w.runFor(0.5);
     EXPECT_EQ(physics::overlapPoint({1, 2}), flag);
 }

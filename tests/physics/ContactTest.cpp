@@ -90,7 +90,7 @@ TEST(Contacts, TableOfBodyKinds) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PhysicsWorldFixture w(c.scene);
-        SceneObject* mover = w.obj("Mover");
+        SceneObject* mover = w.find("Mover");
         ASSERT_TRUE(mover);
         for (int f = 0; f < 90; ++f) {
             if (c.drive) c.drive(*mover);
@@ -112,7 +112,7 @@ TEST(Contacts, CollisionContactsCarryANormalTowardsTheOtherAndAPoint) {
         EXPECT_EQ(c.otherCollider, w.comp<Collider2D>("Target"));
         EXPECT_EQ(c.ownCollider, w.comp<Collider2D>("Mover"));
     };
-    w.seconds(1);
+    w.runFor(1);
     ASSERT_EQ(w.probe("Mover")->count("+C Target"), 1);
     EXPECT_NEAR(normal.x, 0, 1e-4);
     EXPECT_NEAR(normal.y, -1, 1e-4) << "from the falling box down to the floor";
@@ -131,28 +131,28 @@ TEST(Contacts, ADestroyInsideAHookIsSafeForEveryContactOfThatStep) {
     int calls = 0;
     w.probe("Zone")->react = [&](ContactProbe& self, const Contact& c, const std::string&) {
         ++calls;
-        destroyImmediate(c.other == w.obj("A") ? w.obj("B") : w.obj("A"));
+        destroyImmediate(c.other == w.find("A") ? w.find("B") : w.find("A"));
         destroyImmediate(&self.object());
     };
-    w.seconds(1);
+    w.runFor(1);
     EXPECT_EQ(calls, 1);
-    EXPECT_FALSE(w.obj("Zone"));
-    EXPECT_EQ(w.engine.system<PhysicsWorld>().stats().colliders, 1) << "the survivor only";
+    EXPECT_FALSE(w.find("Zone"));
+    EXPECT_EQ(w.eng.system<PhysicsWorld>().stats().colliders, 1) << "the survivor only";
 }
 
 TEST(Contacts, DeactivatingATouchingObjectEndsItsContactsForTheOtherSide) {
     PhysicsWorldFixture w(R"({"objects":[
       {"name":"Box","position":[0,1,0],"components":[{"type":"Rigidbody2D"},{"type":"BoxCollider2D"},{"type":"ContactProbe"}]},
       {"name":"Floor","components":[{"type":"BoxCollider2D","size":[4,1]},{"type":"ContactProbe"}]}]})");
-    w.seconds(0.5);
+    w.runFor(0.5);
     ASSERT_EQ(w.probe("Floor")->log, (std::vector<std::string>{"+C Box"}));
-    w.obj("Box")->setActive(false);
-    EXPECT_EQ(w.engine.system<PhysicsWorld>().stats().bodies, 0) << "the body left the world with its object";
+    w.find("Box")->setActive(false);
+    EXPECT_EQ(w.eng.system<PhysicsWorld>().stats().bodies, 0) << "the body left the world with its object";
     w.frames(2);
     EXPECT_EQ(w.probe("Floor")->log, (std::vector<std::string>{"+C Box", "-C Box"}));
     EXPECT_EQ(w.probe("Box")->log, (std::vector<std::string>{"+C Floor"})) << "an inactive object hears nothing";
     // Back where it was, touching again.
-    w.obj("Box")->setActive(true);
+    w.find("Box")->setActive(true);
     w.frames(2);
     EXPECT_EQ(w.probe("Floor")->count("+C Box"), 2);
     EXPECT_EQ(w.probe("Box")->count("+C Floor"), 2);
@@ -163,12 +163,12 @@ TEST(Contacts, DestroyedObjectsLeaveTheWorldAndTheirContactsEndQuietly) {
       {"name":"Box","position":[0,1,0],"components":[{"type":"Rigidbody2D","fixedRotation":true},{"type":"BoxCollider2D"}],
        "children":[{"name":"Part","position":[1,-0.2,0],"components":[{"type":"CircleCollider2D","radius":0.3}]}]},
       {"name":"Floor","components":[{"type":"BoxCollider2D","size":[6,1]},{"type":"ContactProbe"}]}]})");
-    auto& world = w.engine.system<PhysicsWorld>();
-    w.seconds(0.5);
+    auto& world = w.eng.system<PhysicsWorld>();
+    w.runFor(0.5);
     EXPECT_EQ(world.stats().colliders, 3);
     EXPECT_EQ(w.probe("Floor")->count("+C Box"), 1) << "the compound body's parts report under their own objects";
     EXPECT_EQ(w.probe("Floor")->count("+C Part"), 1);
-    destroy(w.obj("Box"));
+    destroy(w.find("Box"));
     w.frames(2);
     EXPECT_EQ(world.stats().colliders, 1);
     EXPECT_EQ(world.stats().bodies, 0);
@@ -180,13 +180,13 @@ TEST(Contacts, SwitchingTriggerModeAndEnabledAtRunTime) {
     PhysicsWorldFixture w(R"({"objects":[
       {"name":"Box","position":[0,1,0],"components":[{"type":"Rigidbody2D"},{"type":"BoxCollider2D"},{"type":"ContactProbe"}]},
       {"name":"Floor","components":[{"type":"BoxCollider2D","size":[4,1]},{"type":"ContactProbe"}]}]})");
-    w.seconds(0.5);
+    w.runFor(0.5);
     auto* floor = w.comp<BoxCollider2D>("Floor");
     floor->setTrigger(true);
     w.frames(2);
     EXPECT_EQ(w.probe("Box")->log, (std::vector<std::string>{"+C Floor", "-C Floor", "+T Floor"}));
-    w.seconds(1);
-    EXPECT_LT(w.obj("Box")->transform().position().y, 0) << "a trigger does not carry the box";
+    w.runFor(1);
+    EXPECT_LT(w.find("Box")->transform().position().y, 0) << "a trigger does not carry the box";
     floor->setEnabled(false);
     w.frames(2);
     EXPECT_EQ(w.probe("Box")->log.back(), "-T Floor");
@@ -206,7 +206,7 @@ TEST(Contacts, EndsOfAStepComeBeforeItsBegins) {
     v->react = [&](ContactProbe& self, const Contact&, const std::string& what) {
         if (what == "+T In") self.object().transform().setPosition({10, 0, 0});
     };
-    w.seconds(0.6);
+    w.runFor(0.6);
     EXPECT_EQ(v->log, (std::vector<std::string>{"+T In", "-T In", "+T Out"}));
 }
 
@@ -217,16 +217,16 @@ TEST(Contacts, LayersThatDoNotMeetPassThrough) {
     physics::setLayersCollide(8, 9, false);
     EXPECT_FALSE(physics::layersCollide(9, 8));
     EXPECT_TRUE(physics::layersCollide(8, 8));
-    w.seconds(1);
+    w.runFor(1);
     EXPECT_TRUE(w.probe("Box")->log.empty());
-    EXPECT_LT(w.obj("Box")->transform().position().y, -1);
+    EXPECT_LT(w.find("Box")->transform().position().y, -1);
     // Moving the box to a layer that meets the floor takes effect at the next step.
     physics::setLayersCollide(8, 9, true);
-    w.obj("Box")->transform().setPosition({0, 1.5f, 0});
+    w.find("Box")->transform().setPosition({0, 1.5f, 0});
     w.comp<Rigidbody2D>("Box")->setVelocity({0, 0});
-    w.seconds(1);
+    w.runFor(1);
     EXPECT_EQ(w.probe("Box")->log, (std::vector<std::string>{"+C Floor"}));
-    EXPECT_NEAR(w.obj("Box")->transform().position().y, 1.0f, 0.05f);
+    EXPECT_NEAR(w.find("Box")->transform().position().y, 1.0f, 0.05f);
 }
 
 TEST(Contacts, TurningRoundWhileStandingKeepsTheContact) {
@@ -236,8 +236,8 @@ TEST(Contacts, TurningRoundWhileStandingKeepsTheContact) {
       {"name":"Hero","position":[0,1,0],"components":[{"type":"Rigidbody2D","fixedRotation":true},
          {"type":"BoxCollider2D","size":[0.6,1],"offset":[0.1,0]},{"type":"ContactProbe"}]},
       {"name":"Floor","components":[{"type":"BoxCollider2D","size":[6,1]}]}]})");
-    w.seconds(0.5);
-    Transform& t = w.obj("Hero")->transform();
+    w.runFor(0.5);
+    Transform& t = w.find("Hero")->transform();
     for (int i = 0; i < 6; ++i) {
         t.setLocalScale({i % 2 ? 1.0f : -1.0f, 1, 1});
         w.frames(5);
@@ -258,6 +258,6 @@ TEST(Contacts, ATileRowReportsOneContactWhateverItsPieces) {
          {"type":"BoxCollider2D","size":[0.8,0.8],"friction":0},{"type":"ContactProbe"}]},
       {"name":"Map","components":[{"type":"Tilemap","tileset":"tiles_desert","legend":{"#":"auto"},
          "rows":["#......#","#......#","########"]},{"type":"TilemapCollider2D","friction":0}]}]})");
-    w.seconds(2);
+    w.runFor(2);
     EXPECT_EQ(w.probe("Hero")->log, (std::vector<std::string>{"+C Map"}));
 }

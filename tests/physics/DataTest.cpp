@@ -62,11 +62,11 @@ TEST(PhysicsData, CodeSettersRefuseTheSameShapes) {
     EXPECT_TRUE(poly->setPoints({{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
     EXPECT_FALSE(w.comp<BoxCollider2D>("Ramp")->setSize({1, std::numeric_limits<float>::infinity()}));
     // A scale that flattens a shape takes it out of the world with one error line, not a crash.
-    w.obj("Ramp")->transform().setLocalScale({0, 1, 1});
+    w.find("Ramp")->transform().setLocalScale({0, 1, 1});
     w.frames(2);
     EXPECT_FALSE(poly->inWorld());
-    EXPECT_TRUE(w.engine.trace().seen("error"));
-    w.obj("Ramp")->transform().setLocalScale({1, 1, 1});
+    EXPECT_TRUE(w.eng.trace().seen("error"));
+    w.find("Ramp")->transform().setLocalScale({1, 1, 1});
     w.frames(2);
     EXPECT_TRUE(poly->inWorld());
 }
@@ -74,7 +74,7 @@ TEST(PhysicsData, CodeSettersRefuseTheSameShapes) {
 TEST(PhysicsData, TemplatesBringTheirBodiesAndShapes) {
     gr::test::PhysicsWorldFixture w(R"({"objects":[{"name":"Holder","components":[]}]})");
     std::string err;
-    auto slope = w.engine.scenes().templates().get("Slope", err);
+    auto slope = w.eng.scenes().templates().get("Slope", err);
     ASSERT_TRUE(slope) << err;
     SceneObject* s = instantiateTemplate(*slope, {3, 2, 0}, {});
     ASSERT_TRUE(s);
@@ -87,12 +87,12 @@ TEST(PhysicsData, TemplatesBringTheirBodiesAndShapes) {
     auto* copied = copy->getComponent<PolygonCollider2D>();
     ASSERT_TRUE(copied && copied->inWorld());
     EXPECT_EQ(copied->points(), poly->points());
-    EXPECT_EQ(w.engine.system<PhysicsWorld>().stats().colliders, 2);
+    EXPECT_EQ(w.eng.system<PhysicsWorld>().stats().colliders, 2);
 }
 
 TEST(PhysicsData, LayerMasksReadAsBitsOrLayerLists) {
     gr::test::PhysicsWorldFixture w(R"({"objects":[]})");
-    LoadContext ctx(w.engine.scene(), w.engine.scenes().templates(), "test");
+    LoadContext ctx(w.eng.scene(), w.eng.scenes().templates(), "test");
     auto read = [&](const char* text, uint32_t& out) {
         std::string e;
         return FieldCodec<uint32_t>::read(nlohmann::json::parse(text), out, ctx, e);

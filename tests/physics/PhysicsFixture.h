@@ -12,6 +12,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/data/GameApi.h"
 #include "platform/data/SceneManager.h"
+#include "support/Harness.h"
 
 namespace gr::test {
 
@@ -43,28 +44,13 @@ private:
     }
 };
 
-/// An engine with one scene loaded from JSON text.
-struct PhysicsWorldFixture {
-    Engine engine{EngineConfig{GRIDRUN_DATA_DIR}};
-    static constexpr double kFrame = 1.0 / 60;
-
+/// The shared test harness with one scene loaded from JSON text.
+struct PhysicsWorldFixture : Harness {
     explicit PhysicsWorldFixture(const std::string& json) {
-        engine.trace().setQuiet(true);
-        std::string err;
-        bool ok = engine.scenes().loadFromJson("Fixture", nlohmann::json::parse(json), err);
-        EXPECT_TRUE(ok) << err;
-    }
-    SceneObject* obj(const std::string& name) { return engine.scene().findIncludingInactive(name); }
-    template <class T>
-    T* comp(const std::string& name) {
-        SceneObject* o = obj(name);
-        return o ? o->getComponent<T>() : nullptr;
+        eng.trace().setQuiet(true);
+        loadSceneJson("Fixture", nlohmann::json::parse(json));
     }
     ContactProbe* probe(const std::string& name) { return comp<ContactProbe>(name); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine.frame(kFrame);
-    }
-    void seconds(double s) { frames(static_cast<int>(s * 60 + 0.5)); }
 };
 
 }  // namespace gr::test

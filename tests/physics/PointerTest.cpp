@@ -27,11 +27,11 @@ struct PointerWorld : PhysicsWorldFixture {
     PointerWorld() : PhysicsWorldFixture(kLevel) { frames(1); }
     Vec2 screen(float x, float y) { return Camera::main()->worldToScreen({x, y, 0}); }
     void press(float x, float y) {
-        engine.input().pressPointer(screen(x, y));
+        eng.input().pressPointer(screen(x, y));
         frames(1);
     }
     void release(float x, float y) {
-        engine.input().releasePointer(screen(x, y));
+        eng.input().releasePointer(screen(x, y));
         frames(1);
     }
     void tap(float x, float y) {
@@ -65,8 +65,8 @@ TEST(Pointer, APressGoesToTheNearestColliderAndItsReleaseToTheSameObject) {
 
 TEST(Pointer, ChildCollidersWithoutBehavioursCountAsTheirParent) {
     PointerWorld w;
-    auto& world = w.engine.system<PhysicsWorld>();
-    EXPECT_EQ(PhysicsWorld::pressReceiver(*w.comp<Collider2D>("Cell")), w.obj("Map"));
+    auto& world = w.eng.system<PhysicsWorld>();
+    EXPECT_EQ(PhysicsWorld::pressReceiver(*w.comp<Collider2D>("Cell")), w.find("Map"));
     w.tap(4, 3);
     EXPECT_EQ(w.log("Map"), (Log{"down", "up"})) << "a no-build cell reports to the map's controller";
     w.tap(-4, 3);
@@ -89,7 +89,7 @@ TEST(Pointer, SwitchedOffCollidersTakeNoPresses) {
     w.tap(2, 0);
     EXPECT_TRUE(w.log("Sign").empty());
     EXPECT_EQ(w.log("Map"), (Log{"down", "up"})) << "the press falls through to the map behind";
-    w.obj("NoBuild")->setActive(false);
+    w.find("NoBuild")->setActive(false);
     w.tap(4, 3);
     EXPECT_EQ(w.log("Map").size(), 2u);
 }

@@ -27,15 +27,15 @@ Collider2D* groundUnder(Vec2 p, uint32_t mask) {
 
 TEST(Queries, TheGroundStripFindsTheGroundOnlyOnTheMaskedLayers) {
     PhysicsWorldFixture w(kStanding);
-    w.seconds(1);
-    Vec2 p = w.obj("Hero")->transform().position().xy();
+    w.runFor(1);
+    Vec2 p = w.find("Hero")->transform().position().xy();
     ASSERT_NEAR(p.y, 1.0f, 0.02f) << "standing on the ground";
     EXPECT_EQ(groundUnder(p, layerBit(8)), w.comp<Collider2D>("Ground"));
     EXPECT_EQ(groundUnder(p, layerBit(8) | layerBit(9)), w.comp<Collider2D>("Ground"));
     EXPECT_EQ(groundUnder(p, layerBit(9) | layerBit(0)), nullptr) << "not on those layers";
     EXPECT_EQ(groundUnder(p, layerBit(3)), nullptr) << "the character's own collider ends above the strip";
     // In the air: nothing under it.
-    w.obj("Hero")->transform().setPosition({0, 3, 0});
+    w.find("Hero")->transform().setPosition({0, 3, 0});
     EXPECT_EQ(groundUnder({0, 3}, layerBit(8)), nullptr);
 }
 
@@ -74,9 +74,9 @@ TEST(Queries, AllInJoinOrderTriggersIncludedDisabledLeftOut) {
 TEST(Queries, SeeObjectsWhereCodeJustPutThem) {
     PhysicsWorldFixture w(kStanding);
     // No physics step between the move and the query.
-    w.obj("Wall")->transform().setPosition({20, 2, 0});
+    w.find("Wall")->transform().setPosition({20, 2, 0});
     EXPECT_EQ(physics::overlapPoint({20, 2}), w.comp<Collider2D>("Wall"));
     EXPECT_EQ(physics::overlapPoint({-2.5f, 2}), nullptr);
-    w.obj("Wall")->transform().setLocalScale({2, 1, 1});
+    w.find("Wall")->transform().setLocalScale({2, 1, 1});
     EXPECT_EQ(physics::overlapPoint({20.9f, 2}), w.comp<Collider2D>("Wall"));
 }

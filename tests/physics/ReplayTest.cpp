@@ -43,11 +43,11 @@ StackRun replay(int frames) {
     }
     StackRun r;
     for (int i = 0; i < 12; ++i) {
-        const Transform& t = w.obj("Box" + std::to_string(i))->transform();
+        const Transform& t = w.find("Box" + std::to_string(i))->transform();
         r.hash = fnv(fnv(fnv(r.hash, t.position().x), t.position().y), t.eulerAngles().z);
         r.topY = std::max(r.topY, t.position().y);
     }
-    Vec3 b = w.obj("Ball")->transform().position();
+    Vec3 b = w.find("Ball")->transform().position();
     r.hash = fnv(fnv(r.hash, b.x), b.y);
     return r;
 }

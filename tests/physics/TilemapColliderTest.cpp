@@ -100,10 +100,10 @@ TEST(TilemapCollider, FollowsTheMapWhenItsCellsChange) {
       {"name":"Box","position":[0.5,3,0],"components":[{"type":"Rigidbody2D"},{"type":"BoxCollider2D","size":[0.8,0.8]}]},
       {"name":"Map","components":[{"type":"Tilemap","tileset":"tiles_desert","legend":{"#":"auto"},
          "rows":["#...","####"]},{"type":"TilemapCollider2D"}]}]})");
-    w.seconds(1);
-    EXPECT_NEAR(w.obj("Box")->transform().position().y, 2.4f, 0.03f) << "on the raised cell";
+    w.runFor(1);
+    EXPECT_NEAR(w.find("Box")->transform().position().y, 2.4f, 0.03f) << "on the raised cell";
     std::string err;
     ASSERT_TRUE(w.comp<Tilemap>("Map")->setRows({"....", "####"}, err)) << err;
-    w.seconds(1);
-    EXPECT_NEAR(w.obj("Box")->transform().position().y, 1.4f, 0.03f) << "the raised cell is gone";
+    w.runFor(1);
+    EXPECT_NEAR(w.find("Box")->transform().position().y, 1.4f, 0.03f) << "the raised cell is gone";
 }

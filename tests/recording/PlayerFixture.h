@@ -20,49 +20,46 @@
 #include "platform/replay/RunRecorder.h"
 #include "platform/ui/UiGeometry.h"
 #include "platform/ui/UiRect.h"
+#include "support/Harness.h"
 
 namespace gr {
 
 namespace fs = std::filesystem;
 
 /// A player at a window of an odd size: taps are held for a few frames, as fingers hold them.
-class Player : public ::testing::Test {
+class Player : public ::testing::Test, public test::Harness {
 protected:
     void SetUp() override {
         folder = fs::temp_directory_path() / ("gridrun-runs-test-" + std::to_string(::getpid()));
         fs::remove_all(folder);
-        EngineConfig config;
-        config.dataDir = GRIDRUN_DATA_DIR;
-        eng = std::make_unique<Engine>(config);
-        eng->screen() = Screen{1334, 750};
-        eng->system<RunRecorder>().setFolder(folder);
+        eng.screen() = Screen{1334, 750};
+        eng.system<RunRecorder>().setFolder(folder);
         std::string error;
-        ASSERT_TRUE(eng->scenes().loadBuildOrder(error)) << error;
-        eng->prefs().setInt("Coins", 12);  // from other levels
+        ASSERT_TRUE(eng.scenes().loadBuildOrder(error)) << error;
+        eng.prefs().setInt("Coins", 12);  // from other levels
     }
     void open(const std::string& level) {
         // The level's tutorial was closed on an earlier visit.
-        eng->prefs().setInt(level + "Tutorial", 1);
+        eng.prefs().setInt(level + "Tutorial", 1);
         std::string error;
-        ASSERT_TRUE(eng->scenes().loadNow(level, error)) << error;
+        ASSERT_TRUE(eng.scenes().loadNow(level, error)) << error;
     }
     void TearDown() override {
-        eng.reset();
+        // The engine outlives this fixture's body and flushes its store then: keep it off the folder.
+        eng.setPrefs(std::make_unique<Prefs>());
         fs::remove_all(folder);
     }
 
     /// Game frames as the window runs them: a run being watched again plays in their place.
-    void frames(int n) {
-        for (int k = 0; k < n; ++k) eng->system<RunPlayback>().runFrame(*eng, 1.0 / 60);
-    }
+    void runFrame() override { eng.system<RunPlayback>().runFrame(eng, dt); }
     void hold(Vec2 px, int forFrames) {
-        eng->input().pressPointer(px);
+        eng.input().pressPointer(px);
         frames(forFrames);
-        eng->input().releasePointer(px);
+        eng.input().releasePointer(px);
         frames(1);
     }
     Vec2 ui(const std::string& name) {
-        SceneObject* o = eng->scene().findIncludingInactive(name);
+        SceneObject* o = find(name);
         EXPECT_TRUE(o && o->activeInHierarchy()) << name << " is not on screen";
         if (!o) return {};
         const UiBox box = uiBox(*o);
@@ -90,10 +87,10 @@ protected:
         hold(ui("StartButton"), 9);
         frames(125);
         const Vec2 right = ui("RightButton");
-        eng->input().pressPointer(right);
-        for (int k = 0; k < 700 && !eng->trace().seen("finish"); ++k) frames(1);
+        eng.input().pressPointer(right);
+        for (int k = 0; k < 700 && !eng.trace().seen("finish"); ++k) frames(1);
         frames(20);
-        eng->input().releasePointer(right);  // the finish has hidden it
+        eng.input().releasePointer(right);  // the finish has hidden it
         frames(60);
     }
     /// Desert5 run unbuilt, steered by keys: running right ends in the first hazard.
@@ -102,21 +99,20 @@ protected:
         frames(30);
         hold(ui("StartButton"), 2);
         frames(130);
-        eng->input().setAxisSource("Horizontal", "keys", 1.0f);
-        for (int k = 0; k < 900 && !eng->trace().seen("death"); ++k) frames(1);
-        eng->input().setAxisSource("Horizontal", "keys", 0.0f);
+        eng.input().setAxisSource("Horizontal", "keys", 1.0f);
+        for (int k = 0; k < 900 && !eng.trace().seen("death"); ++k) frames(1);
+        eng.input().setAxisSource("Horizontal", "keys", 0.0f);
         frames(40);
     }
     /// Leaves the level (as a restart would), which keeps its run; returns the kept file.
     fs::path leave() {
-        const std::string level = eng->scenes().activeName();
+        const std::string level = eng.scenes().activeName();
         std::string error;
-        EXPECT_TRUE(eng->scenes().loadNow(level, error)) << error;
+        EXPECT_TRUE(eng.scenes().loadNow(level, error)) << error;
         return folder / (level + ".json");
     }
 
     fs::path folder;
-    std::unique_ptr<Engine> eng;
 };
 
 inline nlohmann::json readJson(const fs::path& p) {

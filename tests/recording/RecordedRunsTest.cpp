@@ -32,7 +32,7 @@ namespace {
 
 TEST_F(Player, AFinishedRunReplaysToTheFinish) {
     finishDesert1();
-    ASSERT_TRUE(eng->trace().seen("finish"));
+    ASSERT_TRUE(eng.trace().seen("finish"));
 
     const fs::path file = leave();
     nlohmann::json run = readJson(file);
@@ -50,7 +50,7 @@ TEST_F(Player, AFinishedRunReplaysToTheFinish) {
 
 TEST_F(Player, ADeathReplaysToTheDeathAndNothingElse) {
     dieInDesert5();
-    ASSERT_TRUE(eng->trace().seen("death")) << "the level should kill a runner that runs right unbuilt";
+    ASSERT_TRUE(eng.trace().seen("death")) << "the level should kill a runner that runs right unbuilt";
 
     const fs::path file = leave();
     nlohmann::json run = readJson(file);
@@ -63,7 +63,7 @@ TEST_F(Player, ADeathReplaysToTheDeathAndNothingElse) {
     EXPECT_EQ(r.code, 0) << r.out;
 
     // Back in the build stage, the last run is drawn: from the start to where it died.
-    const LastRunPath* path = eng->scene().findComponent<LastRunPath>();
+    const LastRunPath* path = eng.scene().findComponent<LastRunPath>();
     ASSERT_NE(path, nullptr) << "every level map carries the path";
     EXPECT_TRUE(path->showing());
     EXPECT_EQ(path->outcome(), "death");
@@ -76,9 +76,9 @@ TEST_F(Player, ADeathReplaysToTheDeathAndNothingElse) {
     EXPECT_NEAR(path->dots().front().x, pts.front()[0].get<float>(), 1e-4);
     EXPECT_NEAR(path->end().x, pts.back()[0].get<float>(), 1e-4);
     EXPECT_GT(path->end().x, path->dots().front().x + 2) << "it ran right";
-    eng->prefs().setInt("HideLastRunPath", 1);  // the settings' switch
+    eng.prefs().setInt("HideLastRunPath", 1);  // the settings' switch
     EXPECT_FALSE(path->showing());
-    eng->prefs().setInt("HideLastRunPath", 0);
+    eng.prefs().setInt("HideLastRunPath", 0);
     hold(ui("StartButton"), 2);
     frames(130);
     EXPECT_FALSE(path->showing()) << "only while building";
@@ -96,7 +96,7 @@ TEST_F(Player, OnlyRunsThatReachedPlayAreKeptAndADamagedFileIsNoRun) {
     leave();
     EXPECT_FALSE(fs::exists(folder / "Desert1.json")) << "a visit that never started a run leaves nothing";
 
-    RunRecorder& rec = eng->system<RunRecorder>();
+    RunRecorder& rec = eng.system<RunRecorder>();
     fs::create_directories(folder);
     // One point more than a recording ever keeps.
     nlohmann::json longPath = {{"scene", "Desert1"}, {"steps", nlohmann::json::array()}};

@@ -30,22 +30,16 @@ protected:
     void SetUp() override {
         Player::SetUp();
         fs::create_directories(folder);
-        eng->setPrefs(std::make_unique<Prefs>(folder / "prefs.json"));
-        eng->prefs().setInt("Coins", 12);
+        eng.setPrefs(std::make_unique<Prefs>(folder / "prefs.json"));
+        eng.prefs().setInt("Coins", 12);
     }
-    RunPlayback& playback() { return eng->system<RunPlayback>(); }
-    bool shown(const std::string& name) {
-        SceneObject* o = eng->scene().findIncludingInactive(name);
-        return o && o->activeInHierarchy();
-    }
+    RunPlayback& playback() { return eng.system<RunPlayback>(); }
     bool usable(const std::string& name) {
-        SceneObject* o = eng->scene().findIncludingInactive(name);
-        Button* b = o ? o->getComponent<Button>() : nullptr;
+        Button* b = comp<Button>(name);
         return b && b->enabled();
     }
     std::string textOf(const std::string& name) {
-        SceneObject* o = eng->scene().findIncludingInactive(name);
-        Text* t = o ? o->getComponent<Text>() : nullptr;
+        Text* t = comp<Text>(name);
         return t ? t->text() : "(no text " + name + ")";
     }
     /// A tap of the player's finger while a run is watched: it goes where the window sends it then.
@@ -57,7 +51,7 @@ protected:
     }
     /// Where a UI element is on screen, shown or not.
     Vec2 at(const std::string& name) {
-        const UiBox box = uiBox(*eng->scene().findIncludingInactive(name));
+        const UiBox box = uiBox(*find(name));
         return CanvasViewport::forScreen().toPixels({(box.x0 + box.x1) * 0.5f, (box.y0 + box.y1) * 0.5f});
     }
     /// Window frames until the watching ends (at most a minute of them), and the first frame the
@@ -73,20 +67,20 @@ protected:
         return n;
     }
     std::string storeNow() {
-        eng->prefs().flush();
+        eng.prefs().flush();
         return bytesOf(folder / "prefs.json");
     }
 };
 
 TEST_F(Watching, AFinishPlaysBackAtBothSpeedsToItsPanelAndTheStoreStaysAsItWas) {
     finishDesert1();
-    ASSERT_TRUE(eng->trace().seen("finish"));
+    ASSERT_TRUE(eng.trace().seen("finish"));
     EXPECT_FALSE(usable("WatchButton")) << "the coins of the run are still being counted";
     frames(90);
     ASSERT_TRUE(usable("WatchButton"));
     const std::string store = storeNow();
     ASSERT_NE(store.find("\"Desert1Check\""), std::string::npos) << "the finish is in the store";
-    const int coins = eng->prefs().getInt("Coins");
+    const int coins = eng.prefs().getInt("Coins");
     EXPECT_EQ(coins, 15);
 
     // Normal speed. Meanwhile the player taps where the pause button was and holds the left key:
@@ -125,7 +119,7 @@ TEST_F(Watching, AFinishPlaysBackAtBothSpeedsToItsPanelAndTheStoreStaysAsItWas) 
     EXPECT_EQ(storeNow(), store);
 
     // The run kept as the level's last run is the player's, not a watched one.
-    const nlohmann::json* last = eng->system<RunRecorder>().lastRun("Desert1");
+    const nlohmann::json* last = eng.system<RunRecorder>().lastRun("Desert1");
     ASSERT_NE(last, nullptr);
     EXPECT_EQ((*last)["run"]["outcome"], "finish");
     EXPECT_EQ(readJson(folder / "Desert1.json"), *last);
@@ -136,7 +130,7 @@ TEST_F(Watching, ADoublingSpentBeforeWatchingStaysSpent) {
     frames(90);
     ASSERT_TRUE(usable("X2Button"));
     ASSERT_TRUE(ads().isReady());
-    eng->scene().findComponent<LevelManager>()->doubleCoins();
+    eng.scene().findComponent<LevelManager>()->doubleCoins();
     frames(40);  // the stand-in advertisement closes itself
     const std::string store = storeNow();
     const std::string total = textOf("PlayerCoinsText");
@@ -159,14 +153,14 @@ TEST_F(Watching, ADoublingSpentBeforeWatchingStaysSpent) {
 
 TEST_F(Watching, ADeathPlaysBackToTheGameOverPanel) {
     dieInDesert5();
-    ASSERT_TRUE(eng->trace().seen("death"));
+    ASSERT_TRUE(eng.trace().seen("death"));
     frames(100);
     const std::string store = storeNow();
     // On a window of another size the run's taps would land elsewhere: it is not played there.
-    eng->screen() = Screen{1200, 540};
+    eng.screen() = Screen{1200, 540};
     hold(ui("GameOverWatchButton"), 3);
     EXPECT_FALSE(playback().watching());
-    eng->screen() = Screen{1334, 750};
+    eng.screen() = Screen{1334, 750};
     hold(ui("GameOverWatchButton"), 3);
     ASSERT_TRUE(playback().watching());
     frames(2);

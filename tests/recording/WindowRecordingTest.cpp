@@ -31,8 +31,8 @@ protected:
     }
     /// Display frames until `n` more game frames have run.
     void play(int n) {
-        const long until = eng->clock().frameCount() + n;
-        while (eng->clock().frameCount() < until) ASSERT_TRUE(window.runOneFrame());
+        const long until = eng.clock().frameCount() + n;
+        while (eng.clock().frameCount() < until) ASSERT_TRUE(window.runOneFrame());
     }
     void push(Uint32 type, Vec2 px) {
         SDL_Event e{};
@@ -62,7 +62,7 @@ protected:
     }
     /// Runs until `event` or `frames` frames, then half a second on, and leaves the level.
     void until(const char* event, int frames) {
-        for (int k = 0; k < frames && !eng->trace().seen(event); ++k) play(1);
+        for (int k = 0; k < frames && !eng.trace().seen(event); ++k) play(1);
         play(30);
     }
     void expectReplaysTo(const char* outcome) {
@@ -90,7 +90,7 @@ TEST_F(AtTheWindow, AFinishPlayedWithTheMouseReplaysToTheFinish) {
     until("finish", 700);
     push(SDL_MOUSEBUTTONUP, right);
     play(2);
-    ASSERT_TRUE(eng->trace().seen("finish"));
+    ASSERT_TRUE(eng.trace().seen("finish"));
     expectReplaysTo("finish");
 }
 
@@ -103,20 +103,20 @@ TEST_F(AtTheWindow, ADeathSteeredByKeysReplaysAndIsWatchedAgainToTheDeath) {
     until("death", 900);
     key(SDL_KEYUP, SDL_SCANCODE_RIGHT);
     play(2);
-    ASSERT_TRUE(eng->trace().seen("death"));
+    ASSERT_TRUE(eng.trace().seen("death"));
     // Watched again from the panel by clicks, at double speed: the window keeps the clicks from the
     // watched run but the one on the watching panel's button, and the run ends on its panel again.
     play(100);
     click(ui("GameOverWatchButton"));
     play(10);
-    ASSERT_TRUE(eng->system<RunPlayback>().watching());
+    ASSERT_TRUE(eng.system<RunPlayback>().watching());
     click(ui("WatchSpeedButton"));
-    EXPECT_EQ(eng->system<RunPlayback>().speed(), RunPlayback::kDouble);
+    EXPECT_EQ(eng.system<RunPlayback>().speed(), RunPlayback::kDouble);
     click(world(0, 0));
-    for (int k = 0; k < 1200 && eng->system<RunPlayback>().watching(); ++k) play(1);
+    for (int k = 0; k < 1200 && eng.system<RunPlayback>().watching(); ++k) play(1);
     play(1);
-    EXPECT_EQ(eng->system<RunPlayback>().outcome(), "death");
-    EXPECT_TRUE(eng->scene().findIncludingInactive("GameOver")->activeInHierarchy());
+    EXPECT_EQ(eng.system<RunPlayback>().outcome(), "death");
+    EXPECT_TRUE(shown("GameOver"));
     expectReplaysTo("death");
 }
 

@@ -31,15 +31,19 @@ public:
         std::string err;
         ASSERT_TRUE(eng.scenes().loadFromJson(name, doc, err)) << err;
     }
+    virtual ~Harness() = default;
+    /// One frame of `dt`. A fixture whose frames run another way (as the window runs them, with a
+    /// run being watched again in their place) overrides it, and every helper below follows.
+    virtual void runFrame() { eng.frame(dt); }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) eng.frame(dt);
+        for (int i = 0; i < n; ++i) runFrame();
     }
     /// Runs `seconds` of frames, rounded to whole frames (unscaled: a pause does not stop it).
     void runFor(double seconds) { frames(static_cast<int>(std::lround(seconds / dt))); }
     /// Runs frames until `seconds` of game time have passed (the time scale must not be 0).
     void runGameTime(double seconds) {
         const double end = time() + seconds - 1e-9;
-        while (time() < end) eng.frame(dt);
+        while (time() < end) runFrame();
     }
     /// Game time since the engine started.
     double time() { return eng.clock().time(); }

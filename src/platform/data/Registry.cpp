@@ -36,6 +36,16 @@ const std::string& Registry::nameOf(const Component& c) const {
     return t ? t->name : unregistered;
 }
 
+std::string Registry::callName(std::type_index type, std::type_index fnType, const void* fn) const {
+    const TypeInfo* t = find(type);
+    if (t)
+        for (const auto& [name, op] : t->ops)
+            if (op.fnType == fnType && op.calls && op.calls(fn)) return t->name + "." + name;
+    std::fprintf(stderr, "fatal: no registered operation of \"%s\" calls that member function\n",
+                 t ? t->name.c_str() : type.name());
+    std::abort();
+}
+
 TypeInfo& Registry::add(const std::string& name, std::type_index t) {
     if (byName_.count(name) || byType_.count(t)) {
         std::fprintf(stderr, "fatal: component type \"%s\" is registered twice\n", name.c_str());

@@ -41,10 +41,20 @@ struct FieldInfo {
     std::function<std::string(const Component&)> missing;
 };
 
+/// What a rule over a whole component found wrong: the field to name and the problem.
+struct FieldProblem {
+    std::string field;
+    std::string problem;
+};
+
 struct OpInfo {
     std::string name;
     ArgKind arg = ArgKind::None;
     std::function<void(Component&, const OpArg&)> call;
+    /// The type of the member function the operation calls, and a test whether a member function
+    /// pointer of that type (passed by address) is that function: how callName() finds an op.
+    std::type_index fnType = std::type_index(typeid(void));
+    std::function<bool(const void* fn)> calls;
 };
 
 struct TypeInfo {
@@ -56,6 +66,9 @@ struct TypeInfo {
     std::map<std::string, OpInfo> ops;
     /// The fields whose rules say they must be set; checked once the scene or template is built.
     std::vector<const FieldInfo*> required;
+    /// Rules that look at several fields at once (a frame needs the sheet another field names);
+    /// checked with the required fields. False with the problem set when the fields do not fit.
+    std::vector<std::function<bool(const Component&, FieldProblem&)>> checks;
     const FieldInfo* field(const std::string& n) const {
         auto it = fields.find(n);
         return it == fields.end() ? nullptr : &it->second;
@@ -78,6 +91,10 @@ public:
     /// The name `c`'s type is registered under (the name scene data and messages use), or "?" for
     /// a type that never registered.
     const std::string& nameOf(const Component& c) const;
+    /// "Behaviour.Operation" for the operation of `type` that calls the member function at `fn` (of
+    /// type `fnType`); a function registered as no operation is a programming error and stops the
+    /// program. Use callName() below.
+    std::string callName(std::type_index type, std::type_index fnType, const void* fn) const;
 
 private:
     std::map<std::string, std::unique_ptr<TypeInfo>> byName_;
@@ -86,6 +103,20 @@ private:
 
 template <class T>
 class TypeBuilder;
+
+/// True when `op` calls the member function `fn` (a member function pointer's type names its class).
+template <class T, class Fn>
+bool opCalls(const OpInfo& op, Fn T::*fn) {
+    return op.fnType == std::type_index(typeid(fn)) && op.calls && op.calls(&fn);
+}
+
+/// The call that buttons and replays name `fn` by, from its registration: callName(&LevelManager::toMenu)
+/// is "LevelManagment.ToMenu". Lets game code (log lines, replay writers) name an operation without
+/// spelling its data names again.
+template <class T, class Fn>
+std::string callName(Fn T::*fn) {
+    return Registry::instance().callName(std::type_index(typeid(T)), std::type_index(typeid(fn)), &fn);
+}
 
 /// Registers T under `name`, running `describe` to declare its fields and operations.
 template <class T>

@@ -199,14 +199,17 @@ bool SceneBuilder::buildComponent(SceneObject& o, const nlohmann::json& entry, s
     }
     Component* c = type->add(o);
     if (!applyFields(*c, typeName, entry, error)) return false;
-    if (!type->required.empty()) {
-        // Overrides and references come later: the rule is checked on the finished value.
+    if (!type->required.empty() || !type->checks.empty()) {
+        // Overrides and references come later: the rules are checked on the finished values.
         ctx_.checkAtEnd([c, type](std::string& err) {
+            auto fail = [&](const std::string& field, const std::string& problem) {
+                err = objectLabel(c->object()) + ": component '" + type->name + "': field '" + field + "': " + problem;
+                return false;
+            };
             for (const FieldInfo* f : type->required)
-                if (std::string lack = f->missing(*c); !lack.empty()) {
-                    err = objectLabel(c->object()) + ": component '" + type->name + "': field '" + f->name + "': " + lack;
-                    return false;
-                }
+                if (std::string lack = f->missing(*c); !lack.empty()) return fail(f->name, lack);
+            for (const auto& rule : type->checks)
+                if (FieldProblem p; !rule(*c, p)) return fail(p.field, p.problem);
             return true;
         });
     }

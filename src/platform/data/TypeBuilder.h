@@ -48,35 +48,45 @@ public:
         return *this;
     }
 
+    /// A rule over the whole component, for fields that must agree with each other: `rule` returns
+    /// false with the field to name and the problem set. Checked once the scene or template is
+    /// built (references resolved, overrides applied), with the message every bad field gets.
+    TypeBuilder& check(bool (T::*rule)(FieldProblem&) const) {
+        info_.checks.push_back([rule](const Component& c, FieldProblem& p) { return (static_cast<const T&>(c).*rule)(p); });
+        return *this;
+    }
+
     TypeBuilder& op(const char* name, void (T::*fn)()) {
-        return addOp(name, ArgKind::None, [fn](Component& c, const OpArg&) { (static_cast<T&>(c).*fn)(); });
+        return addOp(name, fn, ArgKind::None, [fn](Component& c, const OpArg&) { (static_cast<T&>(c).*fn)(); });
     }
     TypeBuilder& op(const char* name, void (T::*fn)(int)) {
-        return addOp(name, ArgKind::Int, [fn](Component& c, const OpArg& a) {
+        return addOp(name, fn, ArgKind::Int, [fn](Component& c, const OpArg& a) {
             (static_cast<T&>(c).*fn)(std::holds_alternative<int>(a) ? std::get<int>(a) : 0);
         });
     }
     TypeBuilder& op(const char* name, void (T::*fn)(float)) {
-        return addOp(name, ArgKind::Float, [fn](Component& c, const OpArg& a) {
+        return addOp(name, fn, ArgKind::Float, [fn](Component& c, const OpArg& a) {
             float v = std::holds_alternative<float>(a) ? std::get<float>(a)
                       : std::holds_alternative<int>(a) ? static_cast<float>(std::get<int>(a)) : 0.0f;
             (static_cast<T&>(c).*fn)(v);
         });
     }
     TypeBuilder& op(const char* name, void (T::*fn)(const std::string&)) {
-        return addOp(name, ArgKind::String, [fn](Component& c, const OpArg& a) {
+        return addOp(name, fn, ArgKind::String, [fn](Component& c, const OpArg& a) {
             static const std::string empty;
             (static_cast<T&>(c).*fn)(std::holds_alternative<std::string>(a) ? std::get<std::string>(a) : empty);
         });
     }
 
 private:
-    template <class F>
-    TypeBuilder& addOp(const char* name, ArgKind kind, F f) {
+    template <class Fn, class F>
+    TypeBuilder& addOp(const char* name, Fn T::*fn, ArgKind kind, F f) {
         OpInfo o;
         o.name = name;
         o.arg = kind;
         o.call = std::move(f);
+        o.fnType = std::type_index(typeid(fn));
+        o.calls = [fn](const void* other) { return *static_cast<Fn T::* const*>(other) == fn; };
         info_.ops[name] = std::move(o);
         return *this;
     }

@@ -22,65 +22,72 @@ void Animator::describe(TypeBuilder<Animator>& t) {
     t.field("states", &Animator::states_);
     t.field("transitions", &Animator::transitions_);
     t.field("start", &Animator::start_);
+    t.check(&Animator::checkFields);
 }
 
-Animator::Animator() {
-    controllerName_.owner = this;
-    sheet_.owner = parameters_.owner = states_.owner = transitions_.owner = start_.owner = this;
+namespace {
+/// The inline part an error of the animation format is about: its text starts with the part's
+/// key ("states[0]: ...", "transitions[1].to: ...").
+std::string inlineFieldOf(const std::string& error) {
+    for (const char* key : {"sprite", "parameters", "states", "transitions", "start"})
+        if (error.rfind(key, 0) == 0) return key;
+    return "states";
 }
+}  // namespace
 
-bool Animator::build(std::shared_ptr<const AnimationController>& out, std::string& error) const {
+bool Animator::build(std::shared_ptr<const AnimationController>& out, FieldProblem& p) const {
     std::shared_ptr<const AnimationController> base;
-    if (!controllerName_.value.empty()) {
+    if (!controllerName_.empty()) {
         RenderAssets& assets = Engine::current().system<RenderAssets>();
-        base = assets.animations().share(controllerName_.value);
+        base = assets.animations().share(controllerName_);
         if (!base) {
-            error = "field 'controller': no animation named '" + controllerName_.value + "' in animations/";
-            if (!assets.animationError().empty()) error += " (" + assets.animationError() + ")";
+            p = {"controller", "no animation named '" + controllerName_ + "' in animations/"};
+            if (!assets.animationError().empty()) p.problem += " (" + assets.animationError() + ")";
             return false;
         }
     }
     nlohmann::json inlinePart = nlohmann::json::object();
-    if (!sheet_.value.value.is_null()) inlinePart["sprite"] = sheet_.value.value;
-    if (!parameters_.value.value.is_null()) inlinePart["parameters"] = parameters_.value.value;
-    if (!states_.value.value.is_null()) inlinePart["states"] = states_.value.value;
-    if (!transitions_.value.value.is_null()) inlinePart["transitions"] = transitions_.value.value;
-    if (!start_.value.value.is_null()) inlinePart["start"] = start_.value.value;
+    if (!sheet_.value.is_null()) inlinePart["sprite"] = sheet_.value;
+    if (!parameters_.value.is_null()) inlinePart["parameters"] = parameters_.value;
+    if (!states_.value.is_null()) inlinePart["states"] = states_.value;
+    if (!transitions_.value.is_null()) inlinePart["transitions"] = transitions_.value;
+    if (!start_.value.is_null()) inlinePart["start"] = start_.value;
     if (inlinePart.empty()) {
         out = base;
-        if (!out) { error = "needs a \"controller\" or inline \"states\""; return false; }
+        if (!out) { p = {"controller", "needs a \"controller\" or inline \"states\""}; return false; }
         return true;
     }
     auto c = std::make_shared<AnimationController>(base ? *base : AnimationController{});
     if (c->name.empty()) c->name = "(inline)";
     std::string e;
     if (!parseAnimation(inlinePart, *c, e)) {
-        error = "inline animation: " + e;
+        p = {inlineFieldOf(e), "inline animation: " + e};
         return false;
     }
     out = std::move(c);
     return true;
 }
 
-bool Animator::checkFields(std::string& error) const {
+bool Animator::checkFields(FieldProblem& p) const {
     std::shared_ptr<const AnimationController> c;
-    if (!build(c, error)) return false;
+    if (!build(c, p)) return false;
     // Frames are checked against the sheet they will come from, where that is known now.
     const SpriteLibrary& lib = spriteLibrary();
     const SpriteRenderer* sprite = object().getComponent<SpriteRenderer>();
+    const char* statesField = states_.value.is_null() ? "controller" : "states";
     for (const AnimState& s : c->states) {
         if (s.keep) continue;
         std::string sheetName = !s.sheet.empty() ? s.sheet : !c->sheet.empty() ? c->sheet : sprite ? sprite->sprite() : "";
         if (sheetName.empty()) continue;
         const SpriteSheet* sheet = lib.find(sheetName);
         std::string where = "animation '" + c->name + "': state '" + s.name + "': ";
-        if (!sheet) { error = where + lib.missing(sheetName); return false; }
+        if (!sheet) { p = {statesField, where + lib.missing(sheetName)}; return false; }
         if (!s.clip.empty() && sheet->clip(s.clip).empty()) {
-            error = where + "sheet '" + sheetName + "' has no clip '" + s.clip + "'";
+            p = {statesField, where + "sheet '" + sheetName + "' has no clip '" + s.clip + "'"};
             return false;
         }
         for (const auto& f : s.frames)
-            if (!sheet->frame(f)) { error = where + "sheet '" + sheetName + "' has no frame '" + f + "'"; return false; }
+            if (!sheet->frame(f)) { p = {statesField, where + "sheet '" + sheetName + "' has no frame '" + f + "'"}; return false; }
     }
     return true;
 }
@@ -93,10 +100,11 @@ void Animator::setController(std::shared_ptr<const AnimationController> c) {
 
 void Animator::onCreated() {
     if (controller_) return;
-    std::string error;
+    FieldProblem problem;
     std::shared_ptr<const AnimationController> c;
-    if (!build(c, error)) {
-        Engine::current().trace().error("Animator on '" + object().name + "': " + error);
+    if (!build(c, problem)) {
+        Engine::current().trace().error("Animator on '" + object().name + "': field '" + problem.field +
+                                        "': " + problem.problem);
         return;
     }
     controller_ = std::move(c);

@@ -7,9 +7,11 @@
 
 #include "platform/core/Component.h"
 #include "platform/render/AnimationLibrary.h"
-#include "platform/render/CheckedField.h"
+#include "platform/data/FieldCodec.h"
 
 namespace gr {
+
+struct FieldProblem;
 
 template <class T> class TypeBuilder;
 class AnimationTarget;
@@ -33,10 +35,8 @@ struct FieldCodec<RawJson> {
 /// Scene fields: "controller" (a description in data/animations/), and inline parts in the same
 /// format that extend it: "sprite", "parameters", "states", "transitions", "start".
 /// Owned by its SceneObject; game thread only.
-class Animator : public Component, public FieldChecks {
+class Animator : public Component {
 public:
-    Animator();
-
     /// Parameters. Setting or reading one the description does not declare (or of another type)
     /// does nothing and is reported once per name (trace error); reads then give false / 0.
     void setBool(const std::string& name, bool value);
@@ -64,13 +64,16 @@ public:
     void onCreated() override;
     void onEnabled() override;
     void onDisabled() override;
-    bool checkFields(std::string& error) const override;
 
     /// Registration only.
     static void describe(TypeBuilder<Animator>& t);
 
 private:
-    bool build(std::shared_ptr<const AnimationController>& out, std::string& error) const;
+    /// The description the fields give: the named controller extended by the inline parts. False
+    /// with the field to blame and the problem otherwise.
+    bool build(std::shared_ptr<const AnimationController>& out, FieldProblem& p) const;
+    /// The load's check: the description builds and its states' sheets have their clips and frames.
+    bool checkFields(FieldProblem& p) const;
     int param(const std::string& name, AnimParamType type) const;
     void reset();
     void enter(int state);
@@ -79,8 +82,8 @@ private:
     float clipLength() const;
     AnimationTarget* target() const;
 
-    Checked<std::string> controllerName_;
-    Checked<RawJson> sheet_, parameters_, states_, transitions_, start_;
+    std::string controllerName_;
+    RawJson sheet_, parameters_, states_, transitions_, start_;
     std::shared_ptr<const AnimationController> controller_;
     std::vector<float> values_;
     int state_ = -1;

@@ -24,60 +24,54 @@ void SpriteRenderer::describe(TypeBuilder<SpriteRenderer>& t) {
     t.property<int>("sortingOrder", &SpriteRenderer::setSortingOrder, &SpriteRenderer::sortingOrder);
     t.field("tiled", &SpriteRenderer::tiled_);
     t.field("size", &SpriteRenderer::size_);
+    t.check(&SpriteRenderer::checkFields);
 }
 
-SpriteRenderer::SpriteRenderer() {
-    sheet_.owner = this;
-    frame_.owner = this;
-}
-
-bool SpriteRenderer::checkFields(std::string& error) const {
-    if (sheet_.value.empty()) {
-        if (!frame_.value.empty()) { error = "field 'frame': \"" + frame_.value + "\" needs a \"sprite\" sheet"; return false; }
-        return true;
-    }
-    const SpriteSheet* sheet = spriteLibrary().find(sheet_.value);
-    if (!sheet) { error = "field 'sprite': " + spriteLibrary().missing(sheet_.value); return false; }
-    if (!frame_.value.empty() && !sheet->frame(frame_.value)) {
-        error = "field 'frame': sheet '" + sheet_.value + "' has no frame '" + frame_.value + "'";
+bool SpriteRenderer::checkFields(FieldProblem& p) const {
+    auto fail = [&](const char* field, std::string problem) {
+        p = {field, std::move(problem)};
         return false;
-    }
-    if (tiled_ && (size_.x <= 0 || size_.y <= 0)) { error = "field 'size': a tiled sprite needs a positive size"; return false; }
+    };
+    if (sheet_.empty()) return frame_.empty() || fail("frame", "\"" + frame_ + "\" needs a \"sprite\" sheet");
+    const SpriteSheet* sheet = spriteLibrary().find(sheet_);
+    if (!sheet) return fail("sprite", spriteLibrary().missing(sheet_));
+    if (!frame_.empty() && !sheet->frame(frame_)) return fail("frame", "sheet '" + sheet_ + "' has no frame '" + frame_ + "'");
+    if (tiled_ && (size_.x <= 0 || size_.y <= 0)) return fail("size", "a tiled sprite needs a positive size");
     return true;
 }
 
 void SpriteRenderer::setSprite(const std::string& sheet, const std::string& frame) {
-    sheet_.value = sheet;
-    frame_.value = frame;
+    sheet_ = sheet;
+    frame_ = frame;
     reported_ = false;
 }
 
 void SpriteRenderer::showAnimationFrame(const std::string& sheet, const std::string& frame) {
-    if (sheet_.value != sheet) sheet_.value = sheet;
-    if (frame_.value != frame) frame_.value = frame;
+    if (sheet_ != sheet) sheet_ = sheet;
+    if (frame_ != frame) frame_ = frame;
 }
 
 const SpriteSheet* SpriteRenderer::currentSheet() const {
-    if (sheet_.value.empty()) return nullptr;
-    return spriteLibrary().find(sheet_.value);
+    if (sheet_.empty()) return nullptr;
+    return spriteLibrary().find(sheet_);
 }
 
 const SpriteFrame* SpriteRenderer::currentFrame() const {
     const SpriteSheet* sheet = currentSheet();
     if (!sheet || sheet->frames.empty()) return nullptr;
-    if (frame_.value.empty()) return &sheet->frames.front();
-    return sheet->frame(frame_.value);
+    if (frame_.empty()) return &sheet->frames.front();
+    return sheet->frame(frame_);
 }
 
 bool SpriteRenderer::layout(const WorldView& view, Layout& out) const {
-    if (sheet_.value.empty()) return false;
+    if (sheet_.empty()) return false;
     const SpriteSheet* sheet = currentSheet();
     const SpriteFrame* frame = currentFrame();
     if (!sheet || !frame) {
         if (!reported_) {
             reported_ = true;
-            Engine::current().trace().error("SpriteRenderer on '" + object().name + "': no frame '" + frame_.value +
-                                            "' in sprite sheet '" + sheet_.value + "'");
+            Engine::current().trace().error("SpriteRenderer on '" + object().name + "': no frame '" + frame_ +
+                                            "' in sprite sheet '" + sheet_ + "'");
         }
         return false;
     }

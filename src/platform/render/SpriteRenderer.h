@@ -3,7 +3,6 @@
 
 #include "platform/core/Math.h"
 #include "platform/render/AnimationTarget.h"
-#include "platform/render/CheckedField.h"
 #include "platform/render/Renderer2D.h"
 
 namespace gr {
@@ -11,6 +10,7 @@ namespace gr {
 struct SpriteFrame;
 struct SpriteSheet;
 template <class T> class TypeBuilder;
+struct FieldProblem;
 
 /// A frame of a sprite sheet drawn at its object's position, rotation (z) and scale, with the
 /// sheet's pivot and pixels per unit. Shown while active and enabled (setEnabled(false) hides it).
@@ -18,10 +18,8 @@ template <class T> class TypeBuilder;
 /// "color" (multiplies the picture), "flipX", "flipY" (mirror about the pivot), "sortingOrder",
 /// "tiled" (repeat the frame over "size" world units instead of drawing it once), "size".
 /// Owned by its SceneObject; game thread only.
-class SpriteRenderer : public Renderer2D, public FieldChecks, public AnimationTarget {
+class SpriteRenderer : public Renderer2D, public AnimationTarget {
 public:
-    SpriteRenderer();
-
     Color color() const { return color_; }
     void setColor(const Color& c) { color_ = c; }
     bool flipX() const { return flipX_; }
@@ -36,8 +34,8 @@ public:
     /// Shows `frame` of sheet `sheet` (empty frame: the first). Unknown names are reported once
     /// (trace error) and draw nothing.
     void setSprite(const std::string& sheet, const std::string& frame = "");
-    const std::string& sprite() const { return sheet_.value; }
-    const std::string& frame() const { return frame_.value; }
+    const std::string& sprite() const { return sheet_; }
+    const std::string& frame() const { return frame_; }
     /// The sheet and frame drawn now, or null.
     const SpriteSheet* currentSheet() const;
     const SpriteFrame* currentFrame() const;
@@ -46,9 +44,8 @@ public:
     /// The high-contrast outline of the frame drawn now, one quad just larger than the picture.
     /// Tiled sprites have none.
     void drawOutline(RenderBackend& backend, const WorldView& view) const override;
-    bool checkFields(std::string& error) const override;
 
-    std::string animationSheet() const override { return sheet_.value; }
+    std::string animationSheet() const override { return sheet_; }
     void showAnimationFrame(const std::string& sheet, const std::string& frame) override;
     Color animationColor() const override { return color_; }
     void setAnimationColor(Color c) override { color_ = c; }
@@ -71,8 +68,11 @@ private:
     /// One quad of `tex` over the layout's area, grown by `grow` art pixels on every side.
     void drawQuadAt(RenderBackend& backend, uint32_t tex, const Layout& l, float grow, Color tint) const;
 
-    Checked<std::string> sheet_;
-    Checked<std::string> frame_;
+    /// The load's check that the sheet and frame exist and a tiled sprite has a size.
+    bool checkFields(FieldProblem& p) const;
+
+    std::string sheet_;
+    std::string frame_;
     Color color_ = Color::white();
     bool flipX_ = false, flipY_ = false, tiled_ = false;
     Vec2 size_{1, 1};
