@@ -125,7 +125,9 @@ std::vector<Area> buildCells(const std::string& level) {
     for (const fs::path& f : files) {
         std::ifstream in(f);
         if (!in) continue;
-        for (const auto& step : nlohmann::json::parse(in)["steps"])
+        // Held in a variable: a range-for over a member of the parsed temporary reads freed memory.
+        nlohmann::json replay = nlohmann::json::parse(in);
+        for (const auto& step : replay["steps"])
             if (step.contains("press")) cellAt(step["press"], f.filename().string());
     }
     std::ifstream report(tests.parent_path() / "docs" / "levels" / "solver" / (level + ".json"));
