@@ -33,6 +33,7 @@ std::unique_ptr<Engine> loadLevel(const std::string& scene, solver::Level& level
     auto eng = makeEngine();
     level.scene = scene;
     if (!eng->scenes().loadNow(scene, error) || !solver::inspectLoadedLevel(*eng, level, error)) return nullptr;
+    solver::prepareRuns(*eng);
     return eng;
 }
 

@@ -40,6 +40,7 @@ LoadedLevel load(const std::string& scene) {
     EXPECT_TRUE(l.engine->scenes().loadBuildOrder(error) && l.engine->scenes().loadNow(scene, error) &&
                 inspectLoadedLevel(*l.engine, l.level, error))
         << error;
+    prepareRuns(*l.engine);
     std::ifstream in(fs::path(GRIDRUN_DATA_DIR) / "solutions" / (scene + ".json"));
     std::stringstream text;
     text << in.rdbuf();
