@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
     if (!writeReplayPrefs(engine, level.prefs, error) || !engine.scenes().loadNow(opt.level, error))
         return fail("cannot load \"" + opt.level + "\": " + error);
     if (!solver::inspectLoadedLevel(engine, level, error)) return fail(error);
+    solver::prepareRuns(engine);
 
     solver::SearchOptions search;
     search.budget = opt.budget;

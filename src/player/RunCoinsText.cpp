@@ -18,12 +18,21 @@ namespace {
 constexpr int kLevelCoins = 3;
 }
 
-void RunCoinsText::onStart() { onUpdate(); }
+void RunCoinsText::onStart() {
+    // The level's characters (one a skin) are in its data from the start, all inactive while the
+    // player builds: note them once, so that the frames of the build stage and the switch to play
+    // look at these few instead of searching the whole scene for an active one every frame.
+    Engine& e = Engine::current();
+    for (Scene* s : {&e.scene(), &e.keptScene()})
+        s->forEachObject([&](SceneObject& o) {
+            if (o.tag == "Player") characters_.emplace_back(&o);
+        });
+    onUpdate();
+}
 
 void RunCoinsText::onUpdate() {
-    // The character is inactive while the player builds (a tag search finds only active objects),
-    // and it stays the same object for the whole level: look it up until it appears, then keep it.
-    if (!player_) player_ = Ref<SceneObject>(findWithTag("Player"));
+    // The character stays the same object for the whole level: wait for one to appear, then keep it.
+    if (!player_) player_ = Ref<SceneObject>(firstActiveCharacter());
     SceneObject* player = player_.get();
     const PlayerCollisions* pc = player && player->activeInHierarchy() ? player->getComponent<PlayerCollisions>() : nullptr;
     const bool running = pc && pc->isAlive;
@@ -31,6 +40,12 @@ void RunCoinsText::onUpdate() {
     if (!running || pc->levelCoins == shownCoins_) return;
     shownCoins_ = pc->levelCoins;
     if (Text* t = text.get()) t->setText(std::to_string(shownCoins_) + "/" + std::to_string(kLevelCoins));
+}
+
+SceneObject* RunCoinsText::firstActiveCharacter() const {
+    for (const Ref<SceneObject>& c : characters_)
+        if (SceneObject* o = c.get(); o && o->activeInHierarchy() && !o->destroying()) return o;
+    return nullptr;
 }
 
 }  // namespace gr

@@ -4,11 +4,13 @@
 #include <cmath>
 
 #include "build/BuildStageScript.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/data/Registry.h"
 #include "platform/data/SceneManager.h"
 #include "platform/render/Camera.h"
+#include "platform/render/RenderAssets.h"
 #include "platform/render/Tilemap.h"
 #include "flow/Tutorial.h"
 #include "objects/Gun.h"
@@ -80,6 +82,13 @@ bool inspectLoadedLevel(Engine& eng, Level& level, std::string& error) {
             if (p.x >= 0 && p.y >= 0 && p.x < screen.width && p.y < screen.height) level.onScreen.push_back(c);
         }
     return true;
+}
+
+void prepareRuns(Engine& eng) {
+    const SpriteLibrary& sprites = eng.system<RenderAssets>().sprites();
+    for (const std::string& name : sprites.names()) sprites.find(name);
+    eng.system<RenderAssets>().animations();
+    eng.system<AudioSystem>().clips().makeSoundStandIns();
 }
 
 double playStartAt(const Build& build, const Level&) {

@@ -38,6 +38,12 @@ struct Level {
 /// its first frame). False with `error` when the scene has no build stage.
 bool inspectLoadedLevel(Engine& engine, Level& level, std::string& error);
 
+/// Reads and makes now, in the process that forks the runs, what every run would otherwise read
+/// from the data folder or make on first use in its own copy: the sprite sheets the level has not
+/// used yet (the build objects', the effects') and the silent stand-ins of the sounds a headless
+/// run plays. The runs play the same: these are caches, not the level's state.
+void prepareRuns(Engine& engine);
+
 /// Seconds from the start of the replay to the moment the runner appears (steering starts).
 double playStartAt(const Build& build, const Level& level);
 /// The replay's time of a change of steering `after` seconds into play, as a replay step holds it.

@@ -28,11 +28,16 @@ TEST_F(Tilemaps, CellsSolidityAndAutoTiles) {
     std::vector<TileCell> want{{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}};
     EXPECT_EQ(tm->solidCells(), want);
     // Ground pieces follow their open sides; the map's edge counts as more ground.
+    EXPECT_EQ(tm->pieceAt(0, 1), "top");
+    EXPECT_EQ(tm->pieceAt(1, 1), "top_right");
+    EXPECT_EQ(tm->pieceAt(0, 0), "fill");
+    EXPECT_EQ(tm->pieceAt(2, 0), "top");
+    EXPECT_EQ(tm->pieceAt(1, 0), "inner_top_right");
+    EXPECT_EQ(tm->pieceAt(2, 2), "deco");
+    EXPECT_EQ(tm->pieceAt(2, 1), "");
+    // What is drawn: the pieces this tileset has, "fill" for the ones it lacks.
     EXPECT_EQ(tm->frameAt(0, 1), "top");
-    EXPECT_EQ(tm->frameAt(1, 1), "top_right");
-    EXPECT_EQ(tm->frameAt(0, 0), "fill");
-    EXPECT_EQ(tm->frameAt(2, 0), "top");
-    EXPECT_EQ(tm->frameAt(1, 0), "inner_top_right");
+    EXPECT_EQ(tm->frameAt(1, 1), "fill");
     EXPECT_EQ(tm->frameAt(2, 2), "deco");
     EXPECT_EQ(tm->frameAt(2, 1), "");
     // World points to cells, with the origin and the object's position.
@@ -72,8 +77,46 @@ TEST_F(Tilemaps, AutoTilePiecesForEveryNeighbourhood) {
     for (const auto& c : cases) {
         std::string err;
         ASSERT_TRUE(tm->setRows(c.rows, err)) << err;
-        EXPECT_EQ(tm->frameAt(1, 1), c.want) << c.rows[0] << "/" << c.rows[1] << "/" << c.rows[2];
+        EXPECT_EQ(tm->pieceAt(1, 1), c.want) << c.rows[0] << "/" << c.rows[1] << "/" << c.rows[2];
     }
+}
+
+TEST_F(Tilemaps, MaterialsDeepGroundAndVariants) {
+    // Seven rows: open air over the middle of the top row, sand below, a stone band at the bottom.
+    load(R"({"name":"Map","components":[{"type":"Tilemap","tileset":"tiles_rich",
+        "legend":{"#":"auto","s":{"auto":"stone"}}}]})");
+    Tilemap* tm = obj("Map")->getComponent<Tilemap>();
+    std::vector<std::string> rows{"#....................#", "######################", "######################",
+                                  "######################", "######################", "ssssssssssssssssssssss",
+                                  "ssssssssssssssssssssss"};
+    std::string err;
+    ASSERT_TRUE(tm->setRows(rows, err)) << err;
+    const int top = tm->height() - 1;
+    EXPECT_EQ(tm->frameAt(5, top - 1), "top");
+    // Within two cells of open air the ground is plain; deeper it is the shaded piece.
+    EXPECT_EQ(tm->frameAt(5, top - 2), "fill");
+    int deep = 0, variants = 0;
+    for (int cx = 3; cx < 19; ++cx) {
+        const std::string f = tm->frameAt(cx, top - 3);
+        EXPECT_TRUE(f == "deep" || f == "deep_b") << cx << ": " << f;
+        deep += f == "deep";
+        variants += f == "deep_b";
+    }
+    // The scatter marks some cells, not all, and the same ones every time.
+    EXPECT_GT(variants, 0);
+    EXPECT_GT(deep, variants);
+    ASSERT_TRUE(tm->setRows(rows, err)) << err;
+    int again = 0;
+    for (int cx = 3; cx < 19; ++cx) again += tm->frameAt(cx, top - 3) == "deep_b";
+    EXPECT_EQ(again, variants);
+    // A second material joins the ground it touches (no edge between them) and takes its own
+    // frames; a piece it lacks falls back to its own fill, not the sand's.
+    EXPECT_EQ(tm->frameAt(5, 1), "stone_deep");
+    ASSERT_TRUE(tm->setRows({"....", ".ss.", "####"}, err)) << err;
+    EXPECT_EQ(tm->frameAt(1, 1), "stone_fill");  // open top and left: no stone_top_left in the set
+    EXPECT_EQ(tm->frameAt(1, 0), "fill");        // under stone: covered, not an edge
+    ASSERT_TRUE(tm->setRows({"....", "ssss", "####"}, err)) << err;
+    EXPECT_EQ(tm->frameAt(1, 1), "stone_top");
 }
 
 TEST_F(Tilemaps, DrawsCellsInItsColourAndByOrder) {
@@ -130,6 +173,10 @@ TEST_F(Tilemaps, BadDataFailsTheLoadNamingTheField) {
         {R"("tileset":"tiles","legend":{"#":{"frame":"fill","solid":1}})", "\"solid\" must be true or false"},
         {R"("tileset":"tiles","legend":{"#":{"frame":"fill","hard":true}})", "unknown key \"hard\""},
         {R"("rows":["#"])", "needs a tileset"},
+        {R"("tileset":"tiles","legend":{"#":{"auto":"stone"}})", "tileset 'tiles' has no frame 'stone_fill'"},
+        {R"("tileset":"tiles","legend":{"#":{"auto":3}})", "\"auto\" must name a material"},
+        {R"("tileset":"tiles","legend":{"#":{"auto":"a b"}})", "\"auto\" must name a material"},
+        {R"("tileset":"tiles_rich","legend":{"#":{"auto":"stone","frame":"fill"}})", "not both"},
     };
     for (const auto& c : cases) {
         std::string err;

@@ -40,6 +40,7 @@ LoadedLevel load(const std::string& scene) {
     EXPECT_TRUE(l.engine->scenes().loadBuildOrder(error) && l.engine->scenes().loadNow(scene, error) &&
                 inspectLoadedLevel(*l.engine, l.level, error))
         << error;
+    prepareRuns(*l.engine);
     std::ifstream in(fs::path(GRIDRUN_DATA_DIR) / "solutions" / (scene + ".json"));
     std::stringstream text;
     text << in.rdbuf();
@@ -103,17 +104,25 @@ TEST(SolverRuns, AFamilyOfPlansGivesEachPlanItsOwnRun) {
 
 TEST(SolverRuns, ARunnerWaitingAtAWallForTheCannonIsNotStuck) {
     // City7: the runner holds right against a slope in front of a glass door until the cannon's
-    // shot takes both away, which is longer than a runner is otherwise allowed to stand still.
+    // shot takes both away, which is longer than a runner is otherwise allowed to stand still; he
+    // turns back to the flag only once he is down at the far wall.
     LoadedLevel l = load("City7");
     EXPECT_GT(l.level.slowestGunRound, 2.5);
-    const RunResult waited = alone(l, l.level, Plan{});
+    const Plan turnAtTheWall{Plan::Kind::Turn, 10};
+    const RunResult waited = alone(l, l.level, turnAtTheWall);
     EXPECT_EQ(outcomeName(waited.outcome), std::string("finish"));
     EXPECT_EQ(waited.coins, 3);
-    // Held to the stand-still limit of a level without guns, the same run is cut at the slope.
+    // Held right all the way, he waits at the slope, takes the last coin beyond the door and only
+    // stands for good at the far wall; held to the stand-still limit of a level without guns, the
+    // same run is cut at the slope, before that coin.
+    const RunResult held = alone(l, l.level, Plan{});
+    EXPECT_EQ(outcomeName(held.outcome), std::string("stuck"));
+    EXPECT_EQ(held.coins, 3);
     Level noGuns = l.level;
     noGuns.slowestGunRound = 0;
     const RunResult cut = alone(l, noGuns, Plan{});
     EXPECT_EQ(outcomeName(cut.outcome), std::string("stuck"));
+    EXPECT_EQ(cut.coins, 2);
 }
 
 }  // namespace

@@ -138,6 +138,15 @@ std::shared_ptr<const AudioClip> ClipLibrary::silentStandIn(const std::string& n
     return clip;
 }
 
+void ClipLibrary::makeSoundStandIns() {
+    for (const std::string& name : names()) {
+        std::string ignored;
+        if (!request(name, ignored)) continue;
+        if (auto shape = shapes_.find(name); shape != shapes_.end() && shape->second.kind == ClipKind::Sound)
+            silentStandIn(name);
+    }
+}
+
 ClipLibrary::Lane& ClipLibrary::laneFor(const std::string& name) {
     if (auto shape = shapes_.find(name); shape != shapes_.end())
         return shape->second.kind == ClipKind::Music ? music_ : sounds_;

@@ -56,6 +56,12 @@ public:
     /// Silence as long as the requested clip will be (null for a name never requested): what a
     /// run nobody hears plays in its place, so the voice ends when the real one would.
     std::shared_ptr<const AudioClip> silentStandIn(const std::string& name);
+    /// Requests every sound of the data folder and makes its silent stand-in now, for a process
+    /// that plays unheard runs in forked copies of itself: made once here, the copies share them
+    /// instead of each filling the same silence on fresh pages of its own. Music loops are left
+    /// out (a loop never plays a stand-in). A sound that cannot be had is left to fail where it is
+    /// played, with its error.
+    void makeSoundStandIns();
     /// Without worker threads: renders prefetched clips here for about `budget` (sounds before
     /// music loops), leaving a clip half rendered when the time is up and going on with it on the
     /// next call, so the audio system can spread the prefetch over frames without a long one.

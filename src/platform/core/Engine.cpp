@@ -1,6 +1,7 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 
 #include "platform/core/Scene.h"
@@ -62,9 +63,15 @@ std::unique_ptr<Prefs> Engine::exchangePrefs(std::unique_ptr<Prefs> p) {
 Scene& Engine::scene() { return scenes_->active(); }
 Scene& Engine::keptScene() { return scenes_->kept(); }
 
-void Engine::addSystem(std::type_index t, std::unique_ptr<EngineSystem> s) {
+size_t Engine::drawSystemSlot() {
+    static std::atomic<size_t> drawn{0};
+    return drawn++;
+}
+
+void Engine::addSystem(size_t slot, std::unique_ptr<EngineSystem> s) {
     EngineSystem* raw = s.get();
-    systems_[t] = raw;
+    if (systems_.size() <= slot) systems_.resize(slot + 1, nullptr);
+    systems_[slot] = raw;
     ownedSystems_.push_back(std::move(s));
     ordered_.push_back(raw);
     std::stable_sort(ordered_.begin(), ordered_.end(),

@@ -3,8 +3,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Clock.h"
@@ -67,17 +65,16 @@ public:
     /// An engine-wide system, created on first use.
     template <class T>
     T& system() {
-        auto it = systems_.find(std::type_index(typeid(T)));
-        if (it != systems_.end()) return *static_cast<T*>(it->second);
+        if (T* found = findSystem<T>()) return *found;
         auto owned = std::make_unique<T>();
         T* raw = owned.get();
-        addSystem(std::type_index(typeid(T)), std::move(owned));
+        addSystem(systemSlot<T>(), std::move(owned));
         return *raw;
     }
     template <class T>
     T* findSystem() {
-        auto it = systems_.find(std::type_index(typeid(T)));
-        return it == systems_.end() ? nullptr : static_cast<T*>(it->second);
+        const size_t slot = systemSlot<T>();
+        return slot < systems_.size() ? static_cast<T*>(systems_[slot]) : nullptr;
     }
     const std::vector<EngineSystem*>& systems() const { return ordered_; }
 
@@ -89,7 +86,15 @@ public:
     bool quitRequested() const { return quitRequested_; }
 
 private:
-    void addSystem(std::type_index t, std::unique_ptr<EngineSystem> s);
+    // Systems are looked up many times a frame (every sound played, every physics callback): by a
+    // number each system type draws once, not by hashing its type's name.
+    static size_t drawSystemSlot();
+    template <class T>
+    static size_t systemSlot() {
+        static const size_t slot = drawSystemSlot();
+        return slot;
+    }
+    void addSystem(size_t slot, std::unique_ptr<EngineSystem> s);
 
     EngineConfig config_;
     Clock clock_;
@@ -99,7 +104,7 @@ private:
     Screen screen_;
     Runtime runtime_;
     std::unique_ptr<Prefs> prefs_;
-    std::unordered_map<std::type_index, EngineSystem*> systems_;
+    std::vector<EngineSystem*> systems_;  ///< by slot; null where that system is not made yet
     std::vector<std::unique_ptr<EngineSystem>> ownedSystems_;
     std::vector<EngineSystem*> ordered_;
     std::unique_ptr<SceneHost> scenes_;

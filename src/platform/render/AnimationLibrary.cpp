@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/core/ReadFile.h"
+#include "platform/data/ParsedFiles.h"
 
 namespace gr {
 
@@ -258,10 +259,18 @@ bool parseAnimation(const json& doc, AnimationController& c, std::string& error)
     return true;
 }
 
-bool AnimationLibrary::add(const std::string& name, const json& doc, std::string& error) {
+namespace {
+std::shared_ptr<const AnimationController> parseNamed(const std::string& name, const json& doc, std::string& error) {
     auto c = std::make_shared<AnimationController>();
     c->name = name;
-    if (!parseAnimation(doc, *c, error)) return false;
+    if (!parseAnimation(doc, *c, error)) return nullptr;
+    return c;
+}
+}  // namespace
+
+bool AnimationLibrary::add(const std::string& name, const json& doc, std::string& error) {
+    auto c = parseNamed(name, doc, error);
+    if (!c) return false;
     byName_[name] = std::move(c);
     return true;
 }
@@ -280,23 +289,31 @@ bool AnimationLibrary::loadFolder(const std::string& folder, std::string& error)
     std::sort(files.begin(), files.end());
     for (const auto& f : files) {
         std::string file = "animations/" + f.filename().string();
-        std::ifstream in(f, std::ios::binary);
-        if (!in) {
+        std::string text;
+        if (!readWholeFile(f, text)) {
             error = file + ": cannot be read";
             return false;
         }
-        json doc;
-        try {
-            doc = json::parse(in);
-        } catch (const json::exception& pe) {  // a syntax error, or a number beyond a double (1e309)
-            error = file + ": not valid JSON: " + pe.what();
-            return false;
-        }
+        // Parsed once per process (ParsedFiles.h): every engine's library shares the descriptions.
         std::string e;
-        if (!add(f.stem().string(), doc, e)) {
+        auto c = parsedFiles<AnimationController>().get(
+            f.string(), text,
+            [&](std::string& why) -> std::shared_ptr<const AnimationController> {
+                json doc;
+                try {
+                    doc = json::parse(text);
+                } catch (const json::exception& pe) {  // a syntax error, or a number beyond a double (1e309)
+                    why = std::string("not valid JSON: ") + pe.what();
+                    return nullptr;
+                }
+                return parseNamed(f.stem().string(), doc, why);
+            },
+            e);
+        if (!c) {
             error = file + ": " + e;
             return false;
         }
+        byName_[f.stem().string()] = std::move(c);
     }
     return true;
 }

@@ -1,7 +1,9 @@
 #include "platform/render/Tilemap.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
@@ -53,6 +55,44 @@ std::string autoFrame(bool openTop, bool openBottom, bool openLeft, bool openRig
     return openLeft ? "left" : "right";
 }
 
+// Ground with open air this many cells away or nearer is drawn plain; deeper ground takes the
+// tileset's darker "deep" piece, so a thick block reads as a lit rim around a shaded mass
+// instead of one flat slab.
+constexpr int kPlainDepth = 2;
+
+// A fixed scatter over the cells: about one in four takes a piece's "_b" variant (a lit window, a
+// stone in the sand). Written out so every platform and every run picks the same cells.
+bool variantCell(int cx, int cy) {
+    uint32_t h = static_cast<uint32_t>(cx) * 0x9E3779B1u ^ static_cast<uint32_t>(cy) * 0x85EBCA77u;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    return (h & 3u) == 0;
+}
+
+// The names to try for an auto piece, most particular first; the tileset's plain "fill" comes last.
+std::vector<std::string> autoNames(const std::string& material, const std::string& piece, bool deep, bool variant) {
+    const std::string prefix = material.empty() ? std::string() : material + "_";
+    std::vector<std::string> names;
+    auto add = [&](const std::string& n) {
+        if (std::find(names.begin(), names.end(), n) == names.end()) names.push_back(n);
+    };
+    for (const std::string& base : deep ? std::vector<std::string>{"deep", piece} : std::vector<std::string>{piece}) {
+        if (variant) add(prefix + base + "_b");
+        add(prefix + base);
+    }
+    add(prefix + "fill");
+    add("fill");
+    return names;
+}
+
+bool isMaterialName(const std::string& m) {
+    if (m.empty()) return false;
+    for (char c : m)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+    return true;
+}
+
 }  // namespace
 
 bool FieldCodec<TileLegend>::read(const nlohmann::json& j, TileLegend& v, LoadContext&, std::string& e) {
@@ -76,11 +116,18 @@ bool FieldCodec<TileLegend>::read(const nlohmann::json& j, TileLegend& v, LoadCo
                 if (f.key() == "frame") {
                     if (!f->is_string()) { e = "legend '" + key + "': \"frame\" must be a string"; return false; }
                     frame = f->get<std::string>();
+                } else if (f.key() == "auto") {
+                    if (!f->is_string() || !isMaterialName(f->get<std::string>())) {
+                        e = "legend '" + key + "': \"auto\" must name a material (letters, digits, _)";
+                        return false;
+                    }
+                    kind.material = f->get<std::string>();
+                    frame = "auto";
                 } else if (f.key() == "solid") {
                     if (!f->is_boolean()) { e = "legend '" + key + "': \"solid\" must be true or false"; return false; }
                     kind.solid = f->get<bool>();
                 } else {
-                    e = "legend '" + key + "': unknown key \"" + f.key() + "\" (use \"frame\" and \"solid\")";
+                    e = "legend '" + key + "': unknown key \"" + f.key() + "\" (use \"frame\" or \"auto\", and \"solid\")";
                     return false;
                 }
             }
@@ -89,6 +136,10 @@ bool FieldCodec<TileLegend>::read(const nlohmann::json& j, TileLegend& v, LoadCo
             return false;
         }
         if (frame.empty()) { e = "legend '" + key + "': no frame given"; return false; }
+        if (!kind.material.empty() && val.contains("frame")) {
+            e = "legend '" + key + "': give \"frame\" or \"auto\", not both";
+            return false;
+        }
         if (frame == "auto") kind.autoTile = true;
         else kind.frame = frame;
         out.kinds[c] = kind;
@@ -127,11 +178,18 @@ bool Tilemap::buildGrid(const std::vector<std::string>& rows, const TileLegend& 
         if (cx < 0 || cy < 0 || cx >= g.w || cy >= g.h) return true;  // the map goes on beyond its edge
         return ground[static_cast<size_t>(cy) * g.w + cx] != 0;
     };
-    auto frameIndex = [&](const std::string& name) {
-        auto f = std::find(g.frames.begin(), g.frames.end(), name);
+    auto frameIndex = [&](Grid::Choice choice) {
+        auto f = std::find(g.frames.begin(), g.frames.end(), choice);
         if (f != g.frames.end()) return static_cast<int>(f - g.frames.begin());
-        g.frames.push_back(name);
+        g.frames.push_back(std::move(choice));
         return static_cast<int>(g.frames.size() - 1);
+    };
+    // Open air within `r` cells (the square around the cell); the map's edge is more ground.
+    auto openWithin = [&](int cx, int cy, int r) {
+        for (int dy = -r; dy <= r; ++dy)
+            for (int dx = -r; dx <= r; ++dx)
+                if (!groundAt(cx + dx, cy + dy)) return true;
+        return false;
     };
     for (int cy = 0; cy < g.h; ++cy) {
         for (int cx = 0; cx < g.w; ++cx) {
@@ -139,12 +197,15 @@ bool Tilemap::buildGrid(const std::vector<std::string>& rows, const TileLegend& 
             const TileKind* k = kinds[i];
             if (!k) continue;
             if (!k->autoTile) {
-                g.frame[i] = frameIndex(k->frame);
+                g.frame[i] = frameIndex({k->frame, {k->frame}});
                 continue;
             }
-            g.frame[i] = frameIndex(autoFrame(!groundAt(cx, cy + 1), !groundAt(cx, cy - 1), !groundAt(cx - 1, cy),
-                                              !groundAt(cx + 1, cy), !groundAt(cx - 1, cy + 1), !groundAt(cx + 1, cy + 1),
-                                              !groundAt(cx - 1, cy - 1), !groundAt(cx + 1, cy - 1)));
+            const std::string piece =
+                autoFrame(!groundAt(cx, cy + 1), !groundAt(cx, cy - 1), !groundAt(cx - 1, cy), !groundAt(cx + 1, cy),
+                          !groundAt(cx - 1, cy + 1), !groundAt(cx + 1, cy + 1), !groundAt(cx - 1, cy - 1),
+                          !groundAt(cx + 1, cy - 1));
+            const bool deep = piece == "fill" && !openWithin(cx, cy, kPlainDepth);
+            g.frame[i] = frameIndex({piece, autoNames(k->material, piece, deep, variantCell(cx, cy))});
         }
     }
     return true;
@@ -159,10 +220,10 @@ bool Tilemap::checkFields(FieldProblem& p) const {
     const SpriteSheet* sheet = spriteLibrary().find(tileset_);
     if (!sheet) return fail("tileset", spriteLibrary().missing(tileset_));
     for (const auto& [c, kind] : legend_.kinds) {
-        const std::string& f = kind.autoTile ? std::string("fill") : kind.frame;
+        const std::string f = !kind.autoTile ? kind.frame : kind.material.empty() ? "fill" : kind.material + "_fill";
         if (!sheet->frame(f))
             return fail("legend", charName(c) + ": tileset '" + tileset_ + "' has no frame '" + f + "'" +
-                                      (kind.autoTile ? " (auto tiles need at least 'fill')" : ""));
+                                      (kind.autoTile ? " (auto tiles need at least '" + f + "')" : ""));
     }
     Grid g;
     std::string error;
@@ -223,10 +284,25 @@ TileCell Tilemap::worldToCell(Vec2 world) const {
     return {static_cast<int>(std::floor(world.x - base.x)), static_cast<int>(std::floor(world.y - base.y))};
 }
 
+const SpriteFrame* Tilemap::pickFrame(const SpriteSheet& sheet, const std::vector<std::string>& names) {
+    for (const std::string& n : names)
+        if (const SpriteFrame* f = sheet.frame(n)) return f;
+    return nullptr;
+}
+
 std::string Tilemap::frameAt(int cx, int cy) const {
     const Grid& g = grid();
     if (!hasTile(cx, cy)) return {};
-    return g.frames[g.frame[static_cast<size_t>(cy) * g.w + cx]];
+    const std::vector<std::string>& names = g.frames[g.frame[static_cast<size_t>(cy) * g.w + cx]].names;
+    if (const SpriteSheet* sheet = spriteLibrary().find(tileset_))
+        if (const SpriteFrame* f = pickFrame(*sheet, names)) return f->name;
+    return names.front();
+}
+
+std::string Tilemap::pieceAt(int cx, int cy) const {
+    const Grid& g = grid();
+    if (!hasTile(cx, cy)) return {};
+    return g.frames[g.frame[static_cast<size_t>(cy) * g.w + cx]].piece;
 }
 
 void Tilemap::draw(RenderBackend& backend, const WorldView& view) const {
@@ -242,19 +318,19 @@ void Tilemap::draw(RenderBackend& backend, const WorldView& view) const {
         return;
     }
     std::vector<const SpriteFrame*> frames(g.frames.size());
-    for (size_t i = 0; i < frames.size(); ++i) {
-        frames[i] = sheet->frame(g.frames[i]);
-        if (!frames[i]) frames[i] = sheet->frame("fill");  // a tileset without that edge piece
-    }
+    for (size_t i = 0; i < frames.size(); ++i) frames[i] = pickFrame(*sheet, g.frames[i].names);
     float ppu = sheet->ppu > 0 ? sheet->ppu : 16.0f;
 
     Vec2 base = transform().position().xy() + origin_;
     float left, bottom, right, top;
     view.visibleWorld(left, bottom, right, top);
-    // Tiles taller or wider than a cell reach into their neighbours' space: look one cell further.
-    int cx0 = static_cast<int>(std::floor(left - base.x)) - 1;
+    // Tiles wider or taller than a cell (a lamp post on a decoration layer) reach up and to the
+    // right of their cell: look as many cells further left and down as they reach.
+    const int reachX = std::max(1, static_cast<int>(std::ceil(sheet->width() / ppu)));
+    const int reachY = std::max(2, static_cast<int>(std::ceil(sheet->height() / ppu)));
+    int cx0 = static_cast<int>(std::floor(left - base.x)) - reachX;
     int cx1 = static_cast<int>(std::floor(right - base.x)) + 1;
-    int cy0 = static_cast<int>(std::floor(bottom - base.y)) - 2;
+    int cy0 = static_cast<int>(std::floor(bottom - base.y)) - reachY;
     int cy1 = static_cast<int>(std::floor(top - base.y)) + 1;
     if (!extendEdges) {
         cx0 = std::max(0, cx0);

@@ -11,11 +11,16 @@ namespace gr {
 
 template <class T> class TypeBuilder;
 struct FieldProblem;
+struct SpriteFrame;
+struct SpriteSheet;
 
 /// What one legend character stands for.
 struct TileKind {
     std::string frame;     ///< frame of the tileset; empty when `autoTile`
     bool autoTile = false; ///< "auto": ground whose frame follows its open sides
+    /// {"auto": "stone"}: ground of a second material, drawn from the frames "stone_top",
+    /// "stone_fill", ...; empty for the tileset's own ground ("top", "fill", ...).
+    std::string material;
     bool solid = true;     ///< takes part in collision (decorations do not)
 };
 
@@ -24,7 +29,8 @@ struct TileLegend {
     std::map<char, TileKind> kinds;
 };
 
-/// Scene data for a legend: {"#": "auto", "=": "platform_mid", "c": {"frame": "decor_cactus", "solid": false}}.
+/// Scene data for a legend: {"#": "auto", "s": {"auto": "stone"}, "=": "platform_mid",
+/// "c": {"frame": "decor_cactus", "solid": false}}.
 template <>
 struct FieldCodec<TileLegend> {
     static bool read(const nlohmann::json& j, TileLegend& v, LoadContext& ctx, std::string& e);
@@ -75,8 +81,13 @@ public:
     Vec2 cellCorner(int cx, int cy) const { return {origin_.x + cx, origin_.y + cy}; }
     /// The cell under a world point (it may lie outside the map: check with hasTile).
     TileCell worldToCell(Vec2 world) const;
-    /// The frame drawn in a cell (auto tiles resolved), empty for an empty cell.
+    /// The frame drawn in a cell: the piece of an auto tile resolved against the tileset (a deep,
+    /// variant or material piece it lacks falls back to the plainer one it has, at last "fill");
+    /// empty for an empty cell.
     std::string frameAt(int cx, int cy) const;
+    /// The piece an auto tile takes from its open sides ("top_left", "column", "fill", ...), before
+    /// its material, depth and variant; the legend's frame for other tiles; empty for an empty cell.
+    std::string pieceAt(int cx, int cy) const;
 
     void draw(RenderBackend& backend, const WorldView& view) const override;
 
@@ -88,9 +99,15 @@ private:
         int w = 0, h = 0;
         std::vector<int> frame;   // index into frames, -1 empty; row 0 is the bottom row
         std::vector<char> solid;
-        std::vector<std::string> frames;
+        struct Choice {
+            std::string piece;               // see pieceAt
+            std::vector<std::string> names;  // to try in order: the first the tileset has is drawn
+            bool operator==(const Choice&) const = default;
+        };
+        std::vector<Choice> frames;
     };
     const Grid& grid() const;
+    static const SpriteFrame* pickFrame(const SpriteSheet& sheet, const std::vector<std::string>& names);
     static bool buildGrid(const std::vector<std::string>& rows, const TileLegend& legend, Grid& out,
                           std::string& error);
 

@@ -1,8 +1,6 @@
 #include "platform/ui/Fonts.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <list>
 #include <set>
 #include <tuple>
@@ -10,6 +8,7 @@
 #include "platform/sdl/Sdl.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/ReadFile.h"
 
 namespace gr {
 
@@ -50,7 +49,8 @@ struct Fonts::Impl {
     // Each font file's bytes, read once and kept while any of its sizes is open: FreeType then
     // reads glyphs from memory. From a file it seeks and reads for every glyph, which in the
     // browser is a call out to the page's file system each time (milliseconds for a menu).
-    std::map<fs::path, std::vector<char>> files;
+    // Read in one call: a byte-wise stream copy of the default font's 700 KB took milliseconds.
+    std::map<fs::path, std::string> files;
     using Key = std::tuple<std::string, int, int, std::string>;
     std::list<std::pair<Key, TextImage>> images;  // most recently used first
     std::map<Key, std::list<std::pair<Key, TextImage>>::iterator> index;
@@ -123,11 +123,8 @@ const TextImage* Fonts::render(const std::string& font, const std::string& text,
     }
     TTF_Font*& f = m.open[{font, pixelSize}];
     if (!f) {
-        std::vector<char>& bytes = m.files[path];
-        if (bytes.empty()) {
-            std::ifstream in(path, std::ios::binary);
-            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
+        std::string& bytes = m.files[path];
+        if (bytes.empty()) readWholeFile(path, bytes);
         f = bytes.empty() ? nullptr
                           : TTF_OpenFontRW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, pixelSize);
         if (!f) {
@@ -154,9 +151,12 @@ const TextImage* Fonts::render(const std::string& font, const std::string& text,
     for (auto& line : lines) {
         SDL_Surface* s = nullptr;
         if (!line.empty()) {
-            SDL_Surface* raw = TTF_RenderUTF8_Blended(f, line.c_str(), SDL_Color{255, 255, 255, 255});
-            if (raw) {
-                s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+            // SDL_ttf hands blended text over as ARGB8888, which is read as it is below; a
+            // library that answers in another layout is converted to it first.
+            s = TTF_RenderUTF8_Blended(f, line.c_str(), SDL_Color{255, 255, 255, 255});
+            if (s && s->format->format != SDL_PIXELFORMAT_ARGB8888) {
+                SDL_Surface* raw = s;
+                s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
                 SDL_FreeSurface(raw);
             }
         }
@@ -175,12 +175,10 @@ const TextImage* Fonts::render(const std::string& font, const std::string& text,
         const int y0 = static_cast<int>(i) * lineSkip;
         SDL_LockSurface(s);
         for (int y = 0; y < s->h && y0 + y < img.h; ++y) {
-            const uint8_t* row = static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
-            for (int x = 0; x < s->w; ++x) {
-                const uint8_t* p = row + x * 4;  // R, G, B, A in memory order
-                img.rgba[static_cast<size_t>(y0 + y) * img.w + x0 + x] =
-                    (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-            }
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
+                                                                 static_cast<size_t>(y) * s->pitch);
+            uint32_t* out = img.rgba.data() + static_cast<size_t>(y0 + y) * img.w + x0;
+            for (int x = 0; x < s->w; ++x) out[x] = (row[x] << 8) | (row[x] >> 24);  // 0xAARRGGBB to 0xRRGGBBAA
         }
         SDL_UnlockSurface(s);
         SDL_FreeSurface(s);
