@@ -10,11 +10,6 @@
 // The first two also per CPU second (_per_cpu_s: the user and system time of the worker and every
 // copy it forked), which a busy machine does not change as much as the wall clock. (The search's
 // CPU is not told apart from that of finding the cells, so it has the wall rate only.)
-//   ten_s_runs_per_cpu_s  what a lone run of this level would make of a 10-second one: the same
-//                      run is also played cut off at half its play time, and the CPU a run costs
-//                      is drawn as a straight line through the two (a part every run pays: the
-//                      fork, the taps, the switch to play; and a part per second of play), read at
-//                      10 s of play. An estimate from the level's own frames.
 // The time to find the cells a tap can use comes before the search and is not counted.
 #include <benchmark/benchmark.h>
 
@@ -60,13 +55,12 @@ struct Spent {
 /// Plays `plans` on `build` as `tasks` tasks one after another in one worker, as the search hands
 /// them out; `last` is the last result that came back.
 Spent playInWorker(Engine& eng, const solver::Level& level, const solver::Build& build,
-                   const std::vector<solver::Plan>& plans, int tasks, solver::RunResult& last,
-                   const solver::RunLimits& limits = {}) {
+                   const std::vector<solver::Plan>& plans, int tasks, solver::RunResult& last) {
     Spent s;
     const double cpu0 = childCpu();
     {
         solver::WorkerPool pool(1, 120, [&](const std::string&, const solver::WorkerPool::Send& send) {
-            solver::playPlans(eng, level, build, plans, limits, [&](size_t k, const solver::RunResult& r) { send(solver::packResult(k, r)); });
+            solver::playPlans(eng, level, build, plans, {}, [&](size_t k, const solver::RunResult& r) { send(solver::packResult(k, r)); });
         });
         const double t0 = wallNow();
         for (int k = 0; k < tasks; ++k)
@@ -92,8 +86,8 @@ void solverRuns(benchmark::State& state, const Solution& sol) {
     }();
     const solver::Build designed = solver::buildOfReplay(doc);
     const solver::Plan plan = solver::planOfReplay(doc).value_or(solver::Plan{});
-    Spent full, halfRuns, family, search;
-    double fullPlay = 0, halfPlay = 0;
+    Spent full, family, search;
+    double fullPlay = 0;
     for (auto _ : state) {
         std::string error;
         solver::Level level;
@@ -111,12 +105,6 @@ void solverRuns(benchmark::State& state, const Solution& sol) {
             return;
         }
         fullPlay = last.playTime;
-        // The same run called off at half its play time: the second point of the line.
-        solver::RunLimits half;
-        half.maxPlay = fullPlay / 2;
-        solver::RunResult cut;
-        halfRuns = playInWorker(*eng, level, designed, {plan}, kFullRuns, cut, half);
-        halfPlay = cut.playTime;
         // The whole family of plans on that build, as one task.
         std::vector<solver::Plan> plans = solver::otherPlans(last.playTime, 0.5);
         plans.insert(plans.begin(), solver::Plan{});
@@ -136,16 +124,11 @@ void solverRuns(benchmark::State& state, const Solution& sol) {
             search.runs = s.runs();
             search.wall = s.seconds();
         }
-        state.SetIterationTime(full.wall + halfRuns.wall + family.wall + search.wall);
+        state.SetIterationTime(full.wall + family.wall + search.wall);
     }
     state.counters["full_runs_per_s"] = full.perSecond();
     state.counters["full_runs_per_cpu_s"] = full.perCpuSecond();
     state.counters["full_play_s"] = fullPlay;
-    const double perSecond = (1 / full.perCpuSecond() - 1 / halfRuns.perCpuSecond()) / std::max(fullPlay - halfPlay, 1e-3);
-    const double everyRun = 1 / full.perCpuSecond() - perSecond * fullPlay;
-    state.counters["run_fixed_cpu_ms"] = everyRun * 1e3;
-    state.counters["run_cpu_ms_per_play_s"] = perSecond * 1e3;
-    state.counters["ten_s_runs_per_cpu_s"] = 1 / std::max(everyRun + perSecond * 10, 1e-9);
     state.counters["family_runs"] = family.runs;
     state.counters["family_runs_per_s"] = family.perSecond();
     state.counters["family_runs_per_cpu_s"] = family.perCpuSecond();

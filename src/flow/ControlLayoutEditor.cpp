@@ -9,6 +9,7 @@
 #include "platform/data/TypeBuilder.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
@@ -221,7 +222,11 @@ void ControlLayoutEditor::showControls() {
         const ArrangedControl& c = arranged_->control(k);
         // On the corner that faces the middle of the screen, where the control has room to grow,
         // at the same size whatever the control's.
-        r->setAnchor({c.centre.x > mid.x ? 0.0f : 1.0f, c.centre.y > mid.y ? 0.0f : 1.0f});
+        const Vec2 corner{c.centre.x > mid.x ? 0.0f : 1.0f, c.centre.y > mid.y ? 0.0f : 1.0f};
+        r->setAnchor(corner);
+        // Its arrow lies along the diagonal the handle resizes on.
+        if (Image* img = h->getComponent<Image>())
+            img->setSprite(img->sprite(), corner.x == corner.y ? "handle_ne" : "handle_nw");
         r->pivot = {0.5f, 0.5f};
         h->transform().setLocalPosition({0, 0, 0});
         const float s = c.scale > 0 ? 1 / c.scale : 1;

@@ -125,7 +125,9 @@ std::vector<Area> buildCells(const std::string& level) {
     for (const fs::path& f : files) {
         std::ifstream in(f);
         if (!in) continue;
-        for (const auto& step : nlohmann::json::parse(in)["steps"])
+        // Held in a variable: a range-for over a member of the parsed temporary reads freed memory.
+        nlohmann::json replay = nlohmann::json::parse(in);
+        for (const auto& step : replay["steps"])
             if (step.contains("press")) cellAt(step["press"], f.filename().string());
     }
     std::ifstream report(tests.parent_path() / "docs" / "levels" / "solver" / (level + ".json"));
@@ -194,12 +196,9 @@ std::vector<Area> decorationAreas(const Tilemap& tiles) {
 // everything of play, and none of them covers a coin, the flag, a hazard, the start or a cell
 // that a known build uses.
 TEST(ShippedLevels, DecorationsKeepClearOfPlay) {
-    // City7's map is being redrawn; its hydrant stands on the first coin until then.
-    const std::set<std::string> notYet{"City7"};
-    forEachLevel([&](Engine& eng, BuildStageScript&) {
+    forEachLevel([](Engine& eng, BuildStageScript&) {
         Scene& scene = eng.scene();
         const std::string level = scene.name();
-        if (notYet.count(level)) return;
         std::vector<Area> clear = playAreas(scene);
         for (Area& a : buildCells(level)) clear.push_back(std::move(a));
         int playOrder = 1 << 30;

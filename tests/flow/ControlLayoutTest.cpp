@@ -150,6 +150,13 @@ TEST_F(ControlLayoutTest, DraggingMovesAControlAndKeepsItOnScreenAndClear) {
         EXPECT_FALSE(overlap(box("LayoutStartButton"), box("LayoutInvButton")));
         EXPECT_FALSE(overlap(box("LayoutStartButton"), box("LayoutCoinTotal")));
     }
+    // Over the screen's own buttons a control is drawn on top, and a press there takes it.
+    const Vec2 reset = centreOf(box("LayoutResetButton"));
+    drag(centreOf(box("LayoutPauseButton")), reset, 20);
+    ASSERT_NEAR(centreOf(box("LayoutPauseButton")).y, reset.y, 1);
+    drag(reset, {reset.x, 250});
+    EXPECT_NEAR(centreOf(box("LayoutPauseButton")).y, 250, 1);
+    EXPECT_GT(store().getFloat("Layout20x9StartSize"), 0) << "the press went to the pause button, not to reset";
 }
 
 TEST_F(ControlLayoutTest, TheHandleAndAPinchResizeWithin70To150Percent) {
