@@ -60,10 +60,10 @@ for vision in normal deuteranopia protanopia tritanopia; do
     name=$(basename "$p" .png)
     if [ "$vision" = normal ]; then tiles+=("$p"); else tiles+=("$work/$name-$vision.png"); fi
   done
-  montage "${tiles[0]}" -geometry +0+0 -background '#2a2833' "$work/top-$vision.png"
   montage "${tiles[@]:1}" -tile 2x -geometry 600x270+4+4 -background '#2a2833' "$work/shots-$vision.png"
-  montage "$work/top-$vision.png" "$work/shots-$vision.png" -tile 1x -geometry '1216x+0+6' \
-    -title "$vision" -pointsize 24 -fill white -background '#2a2833' -depth 8 "$out/colour-vision-$vision.png"
+  # The sprites at their own zoom above the screens, the vision's name on top.
+  convert -background '#2a2833' -fill white -pointsize 28 label:"$vision" "${tiles[0]}" "$work/shots-$vision.png" \
+    -gravity center -append -depth 8 "$out/colour-vision-$vision.png"
 done
 
 pairs=()
