@@ -29,6 +29,7 @@ import tempfile
 import threading
 import time
 
+import grab
 import places
 
 FRAME = 1.0 / 60
@@ -100,11 +101,6 @@ class Mouse:
         self.do("mousemove", x, y, "mousedown", 1)
         time.sleep(hold)
         self.do("mouseup", 1)
-
-
-def screenshot(path):
-    """Grabs the screen in the background, so the inputs around it keep their times."""
-    return subprocess.Popen(["import", "-window", "root", path])
 
 
 def sleep_until(t):
@@ -236,7 +232,8 @@ def main():
     late = []
     live = None
     verdict = {"level": level, "window": [width, height], "solution": solution_path}
-    shots = []
+    shots = {}
+    screen = grab.Screen()
     try:
         game.wait_for("scene", "MainMenu")
         win = subprocess.run(["xdotool", "search", "--sync", "--name", "^Gridrun$"],
@@ -250,7 +247,8 @@ def main():
         extras = []
         if hint_at is not None:
             extras.append((max(hint_at - 0.15, 0.3), "shot", "hint"))
-        extras.append(((last_build_at + start_at) / 2 + 0.05, "shot", "build"))
+        # The last placement shows a few frames after its tap; the start tap follows soon after.
+        extras.append((min(last_build_at + 0.1, start_at - TAP - 0.02), "shot", "build"))
         if reference["finish"] is not None:
             # The panel covers the flag the moment the runner reaches it: the last steps before.
             extras.append((reference["finish"] - 0.25, "shot", "flag"))
@@ -259,7 +257,7 @@ def main():
             sleep_until(t0 + at)
             late.append(time.monotonic() - (t0 + at))
             if what == "shot":
-                shots.append(screenshot(shot(arg)))
+                shots[arg] = screen.grab(width, height)
             elif what == "tap":
                 mouse.tap(*arg)
             elif what == "move":
@@ -276,14 +274,11 @@ def main():
         try:
             finish = game.wait_for("finish", timeout=max((finish_by or 0) - (time.monotonic() - t0), 0) + 3)
             time.sleep(2.5)  # the camera's glide and the panel's count-up
-            shots.append(screenshot(shot("complete")))
-            time.sleep(0.5)
+            shots["complete"] = screen.grab(width, height)
             verdict["finish_at"] = round(finish["t"] - live["t"], 3)
         except TimeoutError:
-            shots.append(screenshot(shot("end")))
+            shots["end"] = screen.grab(width, height)
             verdict["finish_at"] = None
-        for p in shots:
-            p.wait()
         # Leaving the level keeps its run on disk beside the store.
         try:
             menu_button = scene.button_calling("LevelManagment.ToMenuByName", name="MenuButton")
@@ -294,6 +289,9 @@ def main():
             time.sleep(1.0)
     finally:
         game.stop()
+        screen.close()
+    for what, picture in shots.items():
+        grab.write_png(shot(what), picture)
 
     if live is None:
         raise SystemExit("%s never went live in the window" % level)

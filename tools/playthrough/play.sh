@@ -16,7 +16,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 [ ${#levels[@]} -gt 0 ] || { echo "usage: $0 [--size WxH] [--out DIR] LEVEL..." >&2; exit 2; }
-for tool in xvfb-run xdotool import python3; do
+for tool in xvfb-run xdotool python3; do
   command -v "$tool" >/dev/null || { echo "play.sh: $tool is missing (see $here/README.md)" >&2; exit 2; }
 done
 gridrun="${GRIDRUN:-$root/build/release/gridrun}"
