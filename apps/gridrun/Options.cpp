@@ -10,7 +10,7 @@
 namespace gr::app {
 
 const char* usage() {
-    return "usage: gridrun [--data DIR] [--prefs FILE] [--scene NAME]\n"
+    return "usage: gridrun [--data DIR] [--prefs FILE] [--scene NAME] [--trace]\n"
            "       gridrun --headless --replay FILE [--prefs FILE] [--trace] [--size WxH]\n"
            "       gridrun --code-to-replay CODE     gridrun --replay-to-code FILE\n"
            "               [--screenshot OUT.png --at SECONDS]\n"

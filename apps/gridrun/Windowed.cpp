@@ -10,6 +10,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/replay/RunPlayback.h"
 #include "platform/replay/RunRecorder.h"
+#include "TracePrinter.h"
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
@@ -59,6 +60,9 @@ int runWindowed(const Options& opt, const std::filesystem::path& dataDir) {
     auto game = std::make_unique<WindowedGame>(config);
     Engine& engine = game->engine;
     engine.setPrefs(std::make_unique<Prefs>(prefsFile(opt)));
+    // The same event lines as a headless run, in game time: what a tool driving the window reads
+    // to know which scene is live and how the run went.
+    if (opt.trace) engine.trace().setSink(printTrace);
     for (const auto& w : engine.prefs().loadWarnings()) engine.trace().log(w);
     // Every run of a level is recorded; the last one of each is kept beside the store.
     RunRecorder& recorder = engine.system<RunRecorder>();

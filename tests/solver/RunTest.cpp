@@ -74,8 +74,8 @@ RunResult alone(LoadedLevel& l, const Level& level, const Plan& plan, const RunL
 }
 
 TEST(SolverRuns, AFamilyOfPlansGivesEachPlanItsOwnRun) {
-    // Desert3: the designed build waits on a ledge for a shot; plans that part at play start, at
-    // the same moment, and one inside another's stop.
+    // Desert3: the designed build waits against a slope for a shot; plans that part at play start,
+    // at the same moment, and one inside another's stop.
     LoadedLevel l = load("Desert3");
     const std::vector<Plan> plans = {
         {Plan::Kind::Right},         {Plan::Kind::Left},          {Plan::Kind::Stop, 2.5, 3.5},

@@ -155,10 +155,10 @@ TEST(SolverPlans, ExpressEveryShippedSolution) {
         EXPECT_TRUE(gr::solver::planOfReplay(doc).has_value()) << f.filename() << " steers outside the plans";
         EXPECT_FALSE(gr::solver::buildOfReplay(doc).empty()) << f.filename();
     }
-    // The stop of the third desert level, read back as the designer wrote it.
-    const auto desert3 = gr::solver::planOfReplay(readJson(fs::path(GRIDRUN_DATA_DIR) / "solutions" / "Desert3.json"));
-    ASSERT_TRUE(desert3);
-    EXPECT_EQ(desert3->name(), "stop 2.5 for 3.5");
+    // The wait for the cannon's rhythm, read back as the designer wrote it.
+    const auto rhythm = gr::solver::planOfReplay(readJson(fs::path(GRIDRUN_DATA_DIR) / "solutions" / "Desert6.json"));
+    ASSERT_TRUE(rhythm);
+    EXPECT_EQ(rhythm->name(), "stop 2 for 3.7");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/app/Clipboard.h"
+#include "platform/app/FramePacer.h"
 #include "platform/app/Haptics.h"
 #include "platform/app/HeldPointers.h"
 #include "platform/app/InputTranslator.h"
@@ -71,6 +72,7 @@ struct GameWindow::Impl {
     InputTranslator translator;
     uint64_t lastCounter = 0;
     double banked = 0;       // wall time not yet spent on game frames
+    FramePacer pacer;
     bool batchOpen = false;  // events were taken in since the last game frame
     bool vsync = true;
     bool videoInited = false;
@@ -252,9 +254,8 @@ bool GameWindow::runOneFrame() {
     // a fast monitor). The browser paces itself.
     int fps = e.clock().targetFrameRate();
     if (fps > 0) {
-        double budget = 1.0 / fps;
-        double spent = (SDL_GetPerformanceCounter() - frameStart) / freq;
-        if (spent + 0.001 < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+        const int wait = impl_->pacer.waitMs(frameStart / freq, SDL_GetPerformanceCounter() / freq, 1.0 / fps);
+        if (wait > 0) SDL_Delay(static_cast<Uint32>(wait));
     }
 #endif
     return true;
