@@ -10,6 +10,7 @@
 #include "platform/physics/Collider2D.h"
 #include "platform/render/Tilemap.h"
 #include "platform/replay/RunRecorder.h"
+#include "platform/ui/CanvasGroup.h"
 
 #include "objects/SawScript.h"
 
@@ -167,6 +168,12 @@ Sequence BuildStageScript::playStageStart() {
 }
 
 Sequence BuildStageScript::buildStageStart() {
+    // A level's tutorial holds the build stage's input until its pages are closed; the caption
+    // waits for that too, or it would come and go unseen behind the pages.
+    while (SceneObject* caption = buildStageText.get()) {
+        if (groupStateOf(*caption).interactable) break;
+        co_await nextFrame();
+    }
     co_await seconds(0.75f);
     setShown(buildStageText, true);
     co_await seconds(2.0f);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "build/BuildStageScript.h"
+#include "flow/Tutorial.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -71,4 +72,23 @@ TEST(StageCaptions, StandOutFromTheDesertSky) {
     const Counts go = countCaption(eng, "PlayStageText");
     EXPECT_GT(go.white, 300) << "\"Go!\" is drawn";
     EXPECT_GT(go.dark, go.white / 3) << "\"Go!\": white " << go.white << ", dark " << go.dark;
+}
+
+// On a level with a tutorial the "Build!" caption waits for the pages to be closed: played on its
+// own timer it came and went behind them, and a new player never saw it.
+TEST(StageCaptions, BuildCaptionWaitsForTheTutorial) {
+    Engine eng(EngineConfig{GRIDRUN_DATA_DIR});
+    eng.trace().setQuiet(true);
+    std::string err;
+    ASSERT_TRUE(eng.scenes().loadBuildOrder(err)) << err;
+    ASSERT_TRUE(eng.scenes().loadNow("Desert1", err)) << err;  // a fresh store: its tutorial shows
+    auto* tutorial = eng.scene().findComponent<Tutorial>();
+    ASSERT_NE(tutorial, nullptr) << "Desert1 opens with its tutorial";
+    for (int i = 0; i < 240; ++i) {
+        eng.frame(1.0 / 60);
+        ASSERT_EQ(eng.scene().find("BuildStageText"), nullptr) << "\"Build!\" shown behind the tutorial, frame " << i;
+    }
+    tutorial->closeTutorial();
+    for (int i = 0; i < 50; ++i) eng.frame(1.0 / 60);  // 0.75 s after the close, and a little
+    EXPECT_NE(eng.scene().find("BuildStageText"), nullptr) << "\"Build!\" comes once the tutorial is closed";
 }
