@@ -107,3 +107,23 @@ TEST(TilemapCollider, FollowsTheMapWhenItsCellsChange) {
     w.runFor(1);
     EXPECT_NEAR(w.find("Box")->transform().position().y, 1.4f, 0.03f) << "the raised cell is gone";
 }
+
+TEST(TilemapCollider, SwitchedOffAndOnIsBuiltFromTheCellsAsTheyAreNow) {
+    PhysicsWorldFixture w(R"({"objects":[
+      {"name":"Map","components":[{"type":"Tilemap","tileset":"tiles_desert","legend":{"#":"auto"},
+         "rows":["#..#","...."]},{"type":"TilemapCollider2D"}]}]})");
+    w.runFor(0.1f);
+    auto* col = w.comp<TilemapCollider2D>("Map");
+    EXPECT_EQ(col->loopCount(), 2);
+    col->setEnabled(false);
+    col->setEnabled(true);
+    w.runFor(0.1f);
+    EXPECT_EQ(col->loopCount(), 2) << "the same cells";
+    EXPECT_NE(physics::overlapArea({3.2f, 1.2f}, {3.8f, 1.8f}), nullptr);
+    col->setEnabled(false);
+    std::string err;
+    ASSERT_TRUE(w.comp<Tilemap>("Map")->setRows({"####", "...."}, err)) << err;
+    col->setEnabled(true);
+    w.runFor(0.1f);
+    EXPECT_EQ(col->loopCount(), 1) << "the cells changed while it was off";
+}

@@ -2,14 +2,38 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <system_error>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 #include "platform/audio/Synth.h"
 #include "platform/data/ParsedFiles.h"
 
 namespace gr {
+
+namespace {
+/// Hands the whole pages of a buffer of zeros back to the system, which maps zeros again on the
+/// first read. Nothing reads a stand-in's samples without a device, so they then take no memory,
+/// and a process forked from this one (the level solver's runs) has no pages of them to copy.
+void dropZeroPages(std::vector<float>& zeros) {
+#if defined(__linux__)
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(zeros.data());
+    const std::uintptr_t from = (begin + page - 1) / page * page;
+    const std::uintptr_t to = (begin + zeros.size() * sizeof(float)) / page * page;
+    // Private anonymous memory (the heap) reads as zeros after MADV_DONTNEED: the contents stay.
+    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+#else
+    (void)zeros;
+#endif
+}
+}  // namespace
 
 ClipLibrary::~ClipLibrary() {
     {
@@ -133,6 +157,7 @@ std::shared_ptr<const AudioClip> ClipLibrary::silentStandIn(const std::string& n
         auto silent = std::make_shared<AudioClip>();
         silent->channels = shape->second.channels();
         silent->samples.assign(shape->second.frames * static_cast<std::size_t>(silent->channels), 0.0f);
+        dropZeroPages(silent->samples);
         clip = std::move(silent);
     }
     return clip;

@@ -234,6 +234,7 @@ void Mixer::retire(Voice& v) {
     retired_.push_back(Finished{v.id, std::move(v.clip)});
     v.clip.reset();
     v.id = kNoVoice;
+    --busyVoices_;
 }
 
 void Mixer::apply(Command& c) {
@@ -250,6 +251,7 @@ void Mixer::apply(Command& c) {
                 return;
             }
             v->id = c.id;
+            ++busyVoices_;
             v->clip = std::move(c.clip);
             v->pos = 0;
             v->loop = c.params.loop;
@@ -342,9 +344,11 @@ void Mixer::advance(int frames) {
 // voice ends come out the same, so isPlaying() reads the same on either path.
 void Mixer::skipChunk(int frames) {
     for (int g = 0; g < kGroupCount; ++g) groupGain_[g].skip(frames);
-    for (int vi = 0; vi < kMaxVoices; ++vi) {
+    // Most of the slots are empty: stop at the last busy one.
+    for (int vi = 0, left = busyVoices_; vi < kMaxVoices && left > 0; ++vi) {
         Voice& v = voices_[vi];
         if (v.id == kNoVoice) continue;
+        --left;
         const std::size_t len = v.clip->frames();
         bool done = len == 0;
         std::size_t played = 0;

@@ -115,6 +115,7 @@ private:
     std::vector<Command> work_;
     std::vector<Finished> retired_;
     std::unique_ptr<Voice[]> voices_;
+    int busyVoices_ = 0;                   // voices with an id: skipping stops after the last
     std::unique_ptr<Smooth[]> groupGain_;  // indexed by MixerGroup
     std::vector<float> scratch_;           // per-chunk group gains
 };

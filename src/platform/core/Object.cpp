@@ -3,32 +3,16 @@
 #include <cassert>
 
 namespace gr {
-namespace {
-struct Slot {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-};
-struct Table {
-    std::vector<Slot> slots{Slot{}};  // slot 0 is the null handle
-    std::vector<uint32_t> freeList;
-    size_t live = 0;
-};
-Table& table() {
-    static Table t;
-    return t;
-}
-}  // namespace
+constinit detail::ObjectSlots detail::objectSlots;
 
-Object* ObjectTable::lookup(ObjectId id) {
-    auto& t = table();
-    if (id.index == 0 || id.index >= t.slots.size()) return nullptr;
-    const Slot& s = t.slots[id.index];
-    return s.generation == id.generation ? s.object : nullptr;
-}
+namespace {
+detail::ObjectSlots& table() { return detail::objectSlots; }
+}  // namespace
 
 ObjectId ObjectTable::acquire(Object* o) {
     auto& t = table();
     uint32_t index;
+    if (t.slots.empty()) t.slots.push_back({});
     if (!t.freeList.empty()) {
         index = t.freeList.back();
         t.freeList.pop_back();
@@ -44,7 +28,7 @@ ObjectId ObjectTable::acquire(Object* o) {
 void ObjectTable::free(ObjectId id) {
     auto& t = table();
     if (id.index == 0 || id.index >= t.slots.size()) return;
-    Slot& s = t.slots[id.index];
+    detail::ObjectSlot& s = t.slots[id.index];
     if (s.generation != id.generation) return;
     s.object = nullptr;
     ++s.generation;

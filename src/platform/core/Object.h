@@ -35,10 +35,30 @@ private:
     bool alive_ = true;
 };
 
+namespace detail {
+struct ObjectSlot {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+};
+struct ObjectSlots {
+    std::vector<ObjectSlot> slots;  // slot 0, once made, is the null handle
+    std::vector<uint32_t> freeList;
+    size_t live = 0;
+};
+/// Initialised before any code runs (no guard to test on each lookup) and torn down last.
+extern constinit ObjectSlots objectSlots;
+}  // namespace detail
+
 /// The slot table behind Ref. Single-threaded: game thread only.
 class ObjectTable {
 public:
-    static Object* lookup(ObjectId id);
+    /// Every Ref is checked on every use, many times a frame: kept inline.
+    static Object* lookup(ObjectId id) {
+        const auto& slots = detail::objectSlots.slots;
+        if (id.index == 0 || id.index >= slots.size()) return nullptr;
+        const detail::ObjectSlot& s = slots[id.index];
+        return s.generation == id.generation ? s.object : nullptr;
+    }
     static ObjectId acquire(Object* o);
     static void free(ObjectId id);
     static size_t liveCount();

@@ -53,7 +53,7 @@ void Runtime::enableHooks(Component& c) {
     if (c.enabledHooked_) return;
     c.enabledHooked_ = true;
     c.onEnabled();
-    auto* b = dynamic_cast<Behaviour*>(&c);
+    auto* b = componentCast<Behaviour>(&c);
     if (!b || !c.enabledHooked_) return;  // onEnabled may have disabled it again
     if (b->hooks_ & kHookUpdate) listAdd(0, *b);
     if (b->hooks_ & kHookPhysicsStep) listAdd(1, *b);
@@ -64,7 +64,7 @@ void Runtime::enableHooks(Component& c) {
 void Runtime::disableHooks(Component& c) {
     if (!c.enabledHooked_) return;
     c.enabledHooked_ = false;
-    if (auto* b = dynamic_cast<Behaviour*>(&c))
+    if (auto* b = componentCast<Behaviour>(&c))
         for (int l = 0; l < 3; ++l) listRemove(l, *b);
     c.onDisabled();
 }

@@ -43,7 +43,7 @@ Rigidbody2D* Collider2D::attachedBody() const {
     if (body_) return body_;
     for (SceneObject* o = &object(); o; o = o->parent())
         for (auto& c : o->components())
-            if (auto* rb = dynamic_cast<Rigidbody2D*>(c.get()); rb && rb->alive() && !rb->destroyed_) return rb;
+            if (auto* rb = componentCast<Rigidbody2D>(c.get()); rb && rb->alive() && !rb->destroyed_) return rb;
     return nullptr;
 }
 

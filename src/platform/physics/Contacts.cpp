@@ -73,7 +73,7 @@ void callHooks(const Ref<SceneObject>& target, const Ref<Collider2D>& own, const
     for (size_t k = 0;; ++k) {
         SceneObject* o = target.get();
         if (!o || k >= o->components().size()) return;
-        auto* b = dynamic_cast<Behaviour*>(o->components()[k].get());
+        auto* b = componentCast<Behaviour>(o->components()[k].get());
         if (!b || !b->isActiveAndEnabled()) continue;
         Collider2D* mine = own.get();
         Collider2D* theirs = other.get();

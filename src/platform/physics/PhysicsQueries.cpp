@@ -72,7 +72,7 @@ private:
 
 bool hasEnabledBehaviour(const SceneObject& o) {
     for (auto& c : o.components())
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->isActiveAndEnabled()) return true;
+        if (auto* b = componentCast<Behaviour>(c.get()); b && b->isActiveAndEnabled()) return true;
     return false;
 }
 
@@ -80,7 +80,7 @@ void callPointer(const Ref<SceneObject>& target, bool down) {
     for (size_t k = 0;; ++k) {
         SceneObject* o = target.get();
         if (!o || k >= o->components().size()) return;
-        auto* b = dynamic_cast<Behaviour*>(o->components()[k].get());
+        auto* b = componentCast<Behaviour>(o->components()[k].get());
         if (!b || !b->isActiveAndEnabled()) continue;
         if (down) b->onPointerDown();
         else b->onPointerUp();

@@ -280,7 +280,7 @@ void PhysicsWorld::Impl::updateMass(Rigidbody2D& b) {
 Rigidbody2D* PhysicsWorld::Impl::findBody(const Collider2D& c) {
     for (SceneObject* o = &c.object(); o; o = o->parent())
         for (auto& comp : o->components())
-            if (auto* rb = dynamic_cast<Rigidbody2D*>(comp.get()); rb && rb->alive() && !rb->destroyed_) return rb;
+            if (auto* rb = componentCast<Rigidbody2D>(comp.get()); rb && rb->alive() && !rb->destroyed_) return rb;
     return nullptr;
 }
 

@@ -55,11 +55,16 @@ bool TilemapCollider2D::buildShapes(physics_detail::ShapeSet& out, const physics
     }
     builtMapVersion_ = map->version();
     builtFrom_ = Ref<Tilemap>(const_cast<Tilemap*>(map));
-    int w = map->width(), h = map->height();
-    std::vector<char> solid(static_cast<size_t>(std::max(0, w * h)), 0);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) solid[static_cast<size_t>(y * w + x)] = map->isSolid(x, y) ? 1 : 0;
-    auto loops = physics::traceOutlines(w, h, solid);
+    if (outlinesOf_ != map->id() || outlinesVersion_ != map->version()) {
+        int w = map->width(), h = map->height();
+        std::vector<char> solid(static_cast<size_t>(std::max(0, w * h)), 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) solid[static_cast<size_t>(y * w + x)] = map->isSolid(x, y) ? 1 : 0;
+        outlines_ = physics::traceOutlines(w, h, solid);
+        outlinesOf_ = map->id();
+        outlinesVersion_ = map->version();
+    }
+    const auto& loops = outlines_;
     loops_ = static_cast<int>(loops.size());
     if (loops.empty()) return false;  // no solid cell: nothing to collide with, nothing to report
     Vec2 base = map->origin() + offset();

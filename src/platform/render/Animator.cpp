@@ -140,7 +140,7 @@ AnimationTarget* Animator::target() const {
         return target_;
     for (const auto& c : object().components())
         if (c->alive())
-            if (auto* t = dynamic_cast<AnimationTarget*>(c.get())) {
+            if (auto* t = componentCast<AnimationTarget>(c.get())) {
                 targetOwner_ = c.get();
                 target_ = t;
                 return t;
