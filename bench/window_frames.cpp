@@ -113,7 +113,7 @@ std::vector<ScreenRun> screens() {
     for (const auto& s : sols) levels.insert(s.scene);
     for (const auto& name : buildOrder()) {
         if (levels.count(name)) continue;
-        ScreenRun s{name, {}, true};
+        ScreenRun s{name, {}, true, {}};
         nlohmann::json doc = {{"scene", name},
                               {"steps", {{{"at", kMenuSeconds}, {"expect", {{"scene", name}}}}}}};
         std::string error;
@@ -132,7 +132,7 @@ std::vector<ScreenRun> screens() {
             outlined.replay.prefs["HazardOutline"] = 1;
             out.push_back(std::move(outlined));
         }
-        out.push_back({s.scene, std::move(s.replay), false});
+        out.push_back({s.scene, std::move(s.replay), false, {}});
     }
     return out;
 }

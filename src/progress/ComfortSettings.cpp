@@ -64,7 +64,14 @@ bool FieldCodec<Comfort>::read(const nlohmann::json& j, Comfort& v, LoadContext&
     }
     e = "expected one of";
     for (const ComfortKey& k : kComforts) e += std::string(" \"") + k.name + "\"";
-    e += std::string(", got ") + (j.is_string() ? "\"" + j.get<std::string>() + "\"" : jsonTypeName(j));
+    e += ", got ";
+    if (j.is_string()) {
+        e += '"';
+        e += j.get<std::string>();
+        e += '"';
+    } else {
+        e += jsonTypeName(j);
+    }
     return false;
 }
 

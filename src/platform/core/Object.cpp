@@ -3,22 +3,33 @@
 #include <cassert>
 
 namespace gr {
-constinit detail::ObjectSlots detail::objectSlots;
+constinit detail::ObjectSlotView detail::objectSlotView;
 
 namespace {
-detail::ObjectSlots& table() { return detail::objectSlots; }
+struct Table {
+    std::vector<detail::ObjectSlot> slots{detail::ObjectSlot{}};  // slot 0 is the null handle
+    std::vector<uint32_t> freeList;
+    size_t live = 0;
+    Table() { publish(); }
+    ~Table() { detail::objectSlotView = {}; }
+    void publish() { detail::objectSlotView = {slots.data(), slots.size()}; }
+};
+Table& table() {
+    static Table t;
+    return t;
+}
 }  // namespace
 
 ObjectId ObjectTable::acquire(Object* o) {
     auto& t = table();
     uint32_t index;
-    if (t.slots.empty()) t.slots.push_back({});
     if (!t.freeList.empty()) {
         index = t.freeList.back();
         t.freeList.pop_back();
     } else {
         index = static_cast<uint32_t>(t.slots.size());
         t.slots.push_back({});
+        t.publish();
     }
     t.slots[index].object = o;
     ++t.live;

@@ -40,13 +40,13 @@ struct ObjectSlot {
     Object* object = nullptr;
     uint32_t generation = 1;
 };
-struct ObjectSlots {
-    std::vector<ObjectSlot> slots;  // slot 0, once made, is the null handle
-    std::vector<uint32_t> freeList;
-    size_t live = 0;
+/// Where the slot table's entries are now (slot 0 is the null handle), kept up to date by the
+/// table. Plain pointers, so it is set before any code runs, and a lookup is a compare and a load.
+struct ObjectSlotView {
+    const ObjectSlot* slots = nullptr;
+    size_t count = 0;
 };
-/// Initialised before any code runs (no guard to test on each lookup) and torn down last.
-extern constinit ObjectSlots objectSlots;
+extern constinit ObjectSlotView objectSlotView;
 }  // namespace detail
 
 /// The slot table behind Ref. Single-threaded: game thread only.
@@ -54,9 +54,9 @@ class ObjectTable {
 public:
     /// Every Ref is checked on every use, many times a frame: kept inline.
     static Object* lookup(ObjectId id) {
-        const auto& slots = detail::objectSlots.slots;
-        if (id.index == 0 || id.index >= slots.size()) return nullptr;
-        const detail::ObjectSlot& s = slots[id.index];
+        const detail::ObjectSlotView& v = detail::objectSlotView;
+        if (id.index == 0 || id.index >= v.count) return nullptr;
+        const detail::ObjectSlot& s = v.slots[id.index];
         return s.generation == id.generation ? s.object : nullptr;
     }
     static ObjectId acquire(Object* o);
