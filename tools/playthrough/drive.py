@@ -11,7 +11,7 @@ the moment the replay sends it, counted from the moment the trace says the level
 takes screenshots of the hint, the placed build and the finish, leaves by the panel's menu button,
 closes the game, and judges the run from the trace, the store and the run the game recorded.
 
-Writes into OUT: LEVEL-hint.png, LEVEL-build.png, LEVEL-flag.png (a moment before the finish), LEVEL-complete.png
+Writes into OUT: LEVEL-hint.png (LEVEL-hint1.png ... for a tutorial of several pages), LEVEL-build.png, LEVEL-flag.png (a moment before the finish), LEVEL-complete.png
 (or LEVEL-end.png when no finish came),
 LEVEL.json (the verdict), LEVEL-trace.jsonl, LEVEL-run.json (the game's own recording).
 Exit code 0 when the level ended with the finish, three coins and no death.
@@ -243,10 +243,10 @@ def main():
         navigate(game, mouse, window, args.data, level)
         live = game.wait_for("scene", level)
         t0 = live["wall"]
-        hint_at = next((a[0] for a in actions if a[3].startswith("Tutorial.")), None)
-        extras = []
-        if hint_at is not None:
-            extras.append((max(hint_at - 0.15, 0.3), "shot", "hint"))
+        # Each page of the hint or tutorial, just before the tap that turns it.
+        pages = [a[0] for a in actions if a[3].startswith("Tutorial.")]
+        extras = [(max(at - 0.1, 0.3), "shot", "hint" + (str(i + 1) if len(pages) > 1 else ""))
+                  for i, at in enumerate(pages)]
         # The last placement shows a few frames after its tap; the start tap follows soon after.
         extras.append((min(last_build_at + 0.1, start_at - TAP - 0.02), "shot", "build"))
         if reference["finish"] is not None:

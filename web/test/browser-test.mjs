@@ -9,10 +9,9 @@
 // the game must start, say in the console what it could not do, and keep what it had.
 // Ends with "N passed, N failed".
 import { mkdtempSync, readFileSync, rmSync, writeFileSync, existsSync } from 'node:fs';
-import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
-import { extname, join, normalize, resolve, sep } from 'node:path';
-import puppeteer from 'puppeteer-core';
+import { join, resolve } from 'node:path';
+import { Fingers, locate, puppeteer, savedPrefs, serveBuild, sleep, waitFor, waitForFirstFrame } from './page.mjs';
 
 const root = resolve(process.argv[2] || 'build/web');
 const figuresArg = process.argv.indexOf('--figures');
@@ -21,23 +20,6 @@ const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 const solution = JSON.parse(readFileSync(new URL('../../data/solutions/Desert1.json', import.meta.url)));
 const figures = {};
 
-// ---- a static server for the build, on the loopback address only ----
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream', '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
-function serve() {
-  const server = createServer((req, res) => {
-    const path = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
-    const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
-    if (!file.startsWith(root + sep) || !existsSync(file)) {
-      res.writeHead(404).end();
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' });
-    res.end(readFileSync(file));
-  });
-  return new Promise((ok) => server.listen(0, '127.0.0.1', () => ok(server)));
-}
-
 // ---- checks ----
 let passed = 0, failed = 0;
 function check(name, ok, detail = '') {
@@ -45,54 +27,6 @@ function check(name, ok, detail = '') {
   else failed++;
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${detail ? ': ' + detail : ''}`);
   return ok;
-}
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-// ---- touch, through the DevTools protocol: every call lists the fingers down afterwards ----
-class Fingers {
-  constructor(client, page) { this.client = client; this.page = page; this.down = new Map(); }
-  points() { return [...this.down].map(([id, p]) => ({ x: p.x, y: p.y, id })); }
-  async press(id, p) {
-    this.down.set(id, p);
-    await this.client.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: this.points() });
-  }
-  async lift(id) {
-    this.down.delete(id);
-    if (this.down.size) await this.client.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: this.points() });
-    else await this.client.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-  }
-  async tap(id, p) {
-    await this.press(id, p);
-    await sleep(60);
-    await this.lift(id);
-  }
-}
-
-// Where the game shows a thing, in the page's CSS pixels (see gridrun_locate), or null.
-async function locate(page, what) {
-  return page.evaluate((w) => {
-    const answer = Module.ccall('gridrun_locate', 'string', ['string'], [w]);
-    if (!answer) return null;
-    const [x, y] = JSON.parse(answer);
-    const c = Module.canvas, box = c.getBoundingClientRect();
-    return { x: box.left + x * box.width / c.width, y: box.top + y * box.height / c.height };
-  }, what);
-}
-async function waitFor(page, what, ms = 8000) {
-  const until = Date.now() + ms;
-  for (;;) {
-    const p = await locate(page, what);
-    if (p || Date.now() > until) return p;
-    await sleep(50);
-  }
-}
-async function savedPrefs(page) {
-  return page.evaluate(() => {
-    try { return JSON.parse(Module.FS.readFile('/save/prefs.json', { encoding: 'utf8' })); } catch (e) { return null; }
-  });
-}
-async function waitForFirstFrame(page, ms = 30000) {
-  await page.waitForFunction(() => window.gridrunFirstFrameMs !== undefined, { timeout: ms });
 }
 
 // Taps "call" steps' buttons and "press" steps' level points when their time comes; "axis" holds
@@ -331,12 +265,37 @@ async function faults(browser, url) {
   });
 }
 
+// A phone's screen has two or three device pixels to a CSS pixel: the frame must fill the canvas,
+// its far corner drawn as well as its near one (it once filled only the top-left third).
+async function phoneScreen(browser, url) {
+  const context = await browser.createBrowserContext();
+  const phone = await context.newPage();
+  try {
+    await phone.setViewport({ width: 780, height: 360, deviceScaleFactor: 3, hasTouch: true, isMobile: true, isLandscape: true });
+    await phone.goto(url, { waitUntil: 'load' });
+    await waitForFirstFrame(phone);
+    await waitFor(phone, 'call:MainMenuManagment.ToLevels');
+    await sleep(300);
+    const corners = await phone.evaluate(() => {
+      const c = Module.canvas, g = c.getContext('2d');
+      if (!g) return null;
+      const at = (fx, fy) => Array.from(g.getImageData(Math.floor(c.width * fx), Math.floor(c.height * fy), 1, 1).data);
+      return { near: at(0.02, 0.02), far: at(0.98, 0.98), size: [c.width, c.height] };
+    });
+    const drawn = (px) => px && px[3] > 0 && px[0] + px[1] + px[2] > 30;
+    check('at three device pixels to one the frame fills the whole canvas', corners && drawn(corners.near) && drawn(corners.far),
+      JSON.stringify(corners));
+  } finally {
+    await context.close();
+  }
+}
+
 async function main() {
   if (!existsSync(join(root, 'index.html'))) {
     console.error(`browser-test: ${root} holds no build (run scripts/build-web.sh)`);
     process.exit(2);
   }
-  const server = await serve();
+  const server = await serveBuild(root);
   const url = `http://127.0.0.1:${server.address().port}/`;
   const profile = mkdtempSync(join(tmpdir(), 'gridrun-chromium-'));
   const browser = await puppeteer.launch({
@@ -427,9 +386,10 @@ async function main() {
     await page.close();
 
     // 6. Faults, each in a fresh profile, against a server of their own (the first one is stopped).
-    const faultServer = await serve();
+    const faultServer = await serveBuild(root);
     try {
       await faults(browser, `http://127.0.0.1:${faultServer.address().port}/`);
+      await phoneScreen(browser, `http://127.0.0.1:${faultServer.address().port}/`);
     } finally {
       faultServer.close();
     }

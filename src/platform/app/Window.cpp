@@ -156,7 +156,17 @@ bool GameWindow::open(const WindowOptions& o, std::string& error) {
         close();
         return false;
     }
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    const bool cpu = drawOnCpu();
+    // In a browser, SDL's window surface has the page's size in CSS pixels while a high-DPI canvas
+    // has it in device pixels: a phone (two or three device pixels to one) saw the frame in the
+    // canvas's top-left corner only, the rest black. Drawn on the CPU, the canvas keeps CSS pixels
+    // and the page scales it up whole (image-rendering: pixelated).
+#ifdef __EMSCRIPTEN__
+    const Uint32 highDpi = cpu ? 0 : SDL_WINDOW_ALLOW_HIGHDPI;
+#else
+    const Uint32 highDpi = SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
+    Uint32 flags = SDL_WINDOW_RESIZABLE | highDpi | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     impl_->window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                      std::max(o.width, 1), std::max(o.height, 1), flags);
     if (!impl_->window) {
@@ -166,7 +176,7 @@ bool GameWindow::open(const WindowOptions& o, std::string& error) {
     }
     SDL_SetWindowMinimumSize(impl_->window, 320, 144);
     SDL_Renderer* r = nullptr;
-    if (!drawOnCpu()) {
+    if (!cpu) {
         r = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
         if (!r) r = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);
     }
