@@ -40,6 +40,18 @@ nlohmann::json press(int at, Cell c) {
     return {{"at", hundredths(at)}, {"press", {c.centreX(), c.centreY()}}};
 }
 nlohmann::json call(int at, const std::string& op) { return {{"at", hundredths(at)}, {"call", op}}; }
+
+/// The buttons a placement replay presses, as replays call them: looked up in the registry once,
+/// not for every candidate's replay.
+struct ButtonCalls {
+    std::string closeTutorial = callName(&Tutorial::closeTutorial);
+    std::string openInventory = callName(&BuildStageScript::openInventory);
+    std::string start = callName(&BuildStageScript::startPlay);
+};
+const ButtonCalls& buttonCalls() {
+    static const ButtonCalls calls;
+    return calls;
+}
 }  // namespace
 
 bool inspectLoadedLevel(Engine& eng, Level& level, std::string& error) {
@@ -103,10 +115,10 @@ nlohmann::json placementReplay(const Level& level, const Build& build) {
     nlohmann::json doc = {{"scene", level.scene}};
     if (!level.prefs.empty()) doc["prefs"] = level.prefs;
     auto steps = nlohmann::json::array();
-    if (level.tutorial) steps.push_back(call(kFirstAction / 2, callName(&Tutorial::closeTutorial)));
+    if (level.tutorial) steps.push_back(call(kFirstAction / 2, buttonCalls().closeTutorial));
     int t = kFirstAction;
     for (const auto& p : build.placements()) {
-        steps.push_back(call(t, callName(&BuildStageScript::openInventory)));
+        steps.push_back(call(t, buttonCalls().openInventory));
         steps.push_back(call(t, chooseOperation(p.kind)));
         // The first tap starts the placing mode, the second places on the cell tapped.
         steps.push_back(press(t + kTap, p.cell));
@@ -115,7 +127,7 @@ nlohmann::json placementReplay(const Level& level, const Build& build) {
         t += placementTime(p);
     }
     const int start = startButtonHundredths(build);
-    steps.push_back(call(start, callName(&BuildStageScript::startPlay)));
+    steps.push_back(call(start, buttonCalls().start));
     doc["steps"] = std::move(steps);
     return doc;
 }

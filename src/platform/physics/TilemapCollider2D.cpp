@@ -53,16 +53,16 @@ bool TilemapCollider2D::buildShapes(physics_detail::ShapeSet& out, const physics
         error = "needs a Tilemap on the same object";
         return false;
     }
-    builtMapVersion_ = map->version();
-    builtFrom_ = Ref<Tilemap>(const_cast<Tilemap*>(map));
-    if (outlinesOf_ != map->id() || outlinesVersion_ != map->version()) {
+    // A collider switched off and on again (the build stage does so at every placement) reuses the
+    // outlines it traced while its map is unchanged.
+    if (builtFrom_.get() != map || builtMapVersion_ != map->version()) {
         int w = map->width(), h = map->height();
         std::vector<char> solid(static_cast<size_t>(std::max(0, w * h)), 0);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) solid[static_cast<size_t>(y * w + x)] = map->isSolid(x, y) ? 1 : 0;
         outlines_ = physics::traceOutlines(w, h, solid);
-        outlinesOf_ = map->id();
-        outlinesVersion_ = map->version();
+        builtMapVersion_ = map->version();
+        builtFrom_ = Ref<Tilemap>(const_cast<Tilemap*>(map));
     }
     const auto& loops = outlines_;
     loops_ = static_cast<int>(loops.size());

@@ -37,11 +37,7 @@ private:
     mutable int loops_ = 0;
     mutable uint64_t builtMapVersion_ = 0;
     mutable Ref<Tilemap> builtFrom_;  // the map the outlines were made from
-    // The outlines traced last, in cells, and the map and version they were traced from: a
-    // collider switched off and on again (the build stage does so at every placement) reuses them.
-    mutable std::vector<std::vector<physics::GridPoint>> outlines_;
-    mutable ObjectId outlinesOf_;
-    mutable uint64_t outlinesVersion_ = 0;
+    mutable std::vector<std::vector<physics::GridPoint>> outlines_;  // traced from that map, in cells
 };
 
 }  // namespace gr

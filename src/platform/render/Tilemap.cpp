@@ -317,8 +317,14 @@ void Tilemap::draw(RenderBackend& backend, const WorldView& view) const {
         }
         return;
     }
-    std::vector<const SpriteFrame*> frames(g.frames.size());
-    for (size_t i = 0; i < frames.size(); ++i) frames[i] = pickFrame(*sheet, g.frames[i].names);
+    // The frame each of the grid's choices draws, looked up again only when the cells or the sheet change.
+    if (drawnSheet_ != sheet || drawnVersion_ != builtVersion_) {
+        drawnFrames_.resize(g.frames.size());
+        for (size_t i = 0; i < drawnFrames_.size(); ++i) drawnFrames_[i] = pickFrame(*sheet, g.frames[i].names);
+        drawnSheet_ = sheet;
+        drawnVersion_ = builtVersion_;
+    }
+    const std::vector<const SpriteFrame*>& frames = drawnFrames_;
     float ppu = sheet->ppu > 0 ? sheet->ppu : 16.0f;
 
     Vec2 base = transform().position().xy() + origin_;

@@ -123,6 +123,10 @@ private:
     mutable Grid grid_;
     mutable uint64_t builtVersion_ = 0;
     mutable bool reported_ = false;
+    // What draw() resolved the grid's choices to, for the grid version and sheet it resolved them in.
+    mutable std::vector<const SpriteFrame*> drawnFrames_;
+    mutable const SpriteSheet* drawnSheet_ = nullptr;
+    mutable uint64_t drawnVersion_ = 0;
 };
 
 }  // namespace gr
