@@ -236,6 +236,8 @@ void UiSystem::updateHoldButtons(Engine& e) {
     // on another button must work.
     if (auto* held = e.findSystem<HeldPointers>())
         for (auto& h : held->held()) points.push_back(h.position);
+    // Nothing held now or before (every frame of a run steered from the keyboard or a replay).
+    if (points.empty() && heldButtons_.empty()) return;
     std::vector<Ref<HoldButton>> now;
     for (Vec2 p : points) {
         UiHit hit = hitTest(p);
