@@ -18,8 +18,8 @@ namespace {
 constexpr float kMinOrthographicSize = 0.001f;
 
 Camera* enabledCamera(const SceneObject& o) {
-    for (Camera* c : o.getComponents<Camera>())
-        if (c->isActiveAndEnabled()) return c;
+    for (const auto& c : o.components())
+        if (Camera* cam = componentCast<Camera>(c.get()); cam && c->alive() && cam->isActiveAndEnabled()) return cam;
     return nullptr;
 }
 
