@@ -10,6 +10,14 @@
 // The first two also per CPU second (_per_cpu_s: the user and system time of the worker and every
 // copy it forked), which a busy machine does not change as much as the wall clock. (The search's
 // CPU is not told apart from that of finding the cells, so it has the wall rate only.)
+//   fixed_ms           CPU of the part of a lone run that does not grow with the level: the same
+//                      build played only to the moment the runner appears (fork, taps, the 2 s
+//                      switch, exit), one a task
+//   ten_s_runs_per_cpu_s  what a lone run of a 10-second level built like this one would reach:
+//                      the fixed part plus ten seconds at this level's cost per second of play
+// The lone runs are measured in rounds (each round a set of full runs, then a set of runs to play
+// start) and the median of the rounds is reported, as one round can fall on a moment the machine
+// is busy elsewhere.
 // The time to find the cells a tap can use comes before the search and is not counted.
 #include <benchmark/benchmark.h>
 
@@ -20,6 +28,9 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 using namespace gr;
@@ -27,6 +38,12 @@ using namespace gr::bench;
 
 constexpr double kSearchSeconds = 3.0;
 constexpr int kFullRuns = 40;
+constexpr int kRounds = 5;
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
 
 /// The engine with `scene` loaded and inspected, as gridrun-solve starts.
 std::unique_ptr<Engine> loadLevel(const std::string& scene, solver::Level& level, std::string& error) {
@@ -55,12 +72,13 @@ struct Spent {
 /// Plays `plans` on `build` as `tasks` tasks one after another in one worker, as the search hands
 /// them out; `last` is the last result that came back.
 Spent playInWorker(Engine& eng, const solver::Level& level, const solver::Build& build,
-                   const std::vector<solver::Plan>& plans, int tasks, solver::RunResult& last) {
+                   const std::vector<solver::Plan>& plans, int tasks, solver::RunResult& last,
+                   const solver::RunLimits& limits = {}) {
     Spent s;
     const double cpu0 = childCpu();
     {
         solver::WorkerPool pool(1, 120, [&](const std::string&, const solver::WorkerPool::Send& send) {
-            solver::playPlans(eng, level, build, plans, {}, [&](size_t k, const solver::RunResult& r) { send(solver::packResult(k, r)); });
+            solver::playPlans(eng, level, build, plans, limits, [&](size_t k, const solver::RunResult& r) { send(solver::packResult(k, r)); });
         });
         const double t0 = wallNow();
         for (int k = 0; k < tasks; ++k)
@@ -87,6 +105,7 @@ void solverRuns(benchmark::State& state, const Solution& sol) {
     const solver::Build designed = solver::buildOfReplay(doc);
     const solver::Plan plan = solver::planOfReplay(doc).value_or(solver::Plan{});
     Spent full, family, search;
+    std::vector<double> fullRates, fixedSeconds, tenSecondRates;
     double fullPlay = 0;
     for (auto _ : state) {
         std::string error;
@@ -96,15 +115,33 @@ void solverRuns(benchmark::State& state, const Solution& sol) {
             state.SkipWithError(error.c_str());
             return;
         }
-        // One winning run a task, each in its own copy, as the search plays a new build.
+        // One winning run a task, each in its own copy, as the search plays a new build; and the
+        // same build only up to play start, for the part of a run that every level pays alike.
         solver::RunResult last;
-        full = playInWorker(*eng, level, designed, {plan}, kFullRuns, last);
-        if (!last.won()) {
-            state.SkipWithError(("the designed build does not win as the solver plays it: " +
-                                 std::string(solver::outcomeName(last.outcome))).c_str());
-            return;
+        solver::RunLimits toPlayStart;
+        toPlayStart.maxPlay = 0;
+        fullRates.clear(), fixedSeconds.clear(), tenSecondRates.clear();
+        for (int round = 0; round < kRounds; ++round) {
+            full = playInWorker(*eng, level, designed, {plan}, kFullRuns, last);
+            if (!last.won()) {
+                state.SkipWithError(("the designed build does not win as the solver plays it: " +
+                                     std::string(solver::outcomeName(last.outcome))).c_str());
+                return;
+            }
+            fullPlay = last.playTime;
+            solver::RunResult pre;
+            const Spent fixed = playInWorker(*eng, level, designed, {plan}, kFullRuns, pre, toPlayStart);
+            if (pre.outcome != solver::Outcome::TimeUp) {
+                state.SkipWithError(("the designed build's run to play start ended in " +
+                                     std::string(solver::outcomeName(pre.outcome))).c_str());
+                return;
+            }
+            const double runCpu = 1.0 / full.perCpuSecond(), fixedCpu = 1.0 / fixed.perCpuSecond();
+            const double perPlaySecond = std::max(0.0, runCpu - fixedCpu) / std::max(fullPlay, 1e-3);
+            fullRates.push_back(full.perCpuSecond());
+            fixedSeconds.push_back(fixedCpu);
+            tenSecondRates.push_back(1.0 / (fixedCpu + 10.0 * perPlaySecond));
         }
-        fullPlay = last.playTime;
         // The whole family of plans on that build, as one task.
         std::vector<solver::Plan> plans = solver::otherPlans(last.playTime, 0.5);
         plans.insert(plans.begin(), solver::Plan{});
@@ -127,7 +164,9 @@ void solverRuns(benchmark::State& state, const Solution& sol) {
         state.SetIterationTime(full.wall + family.wall + search.wall);
     }
     state.counters["full_runs_per_s"] = full.perSecond();
-    state.counters["full_runs_per_cpu_s"] = full.perCpuSecond();
+    state.counters["full_runs_per_cpu_s"] = median(fullRates);
+    state.counters["fixed_ms"] = median(fixedSeconds) * 1e3;
+    state.counters["ten_s_runs_per_cpu_s"] = median(tenSecondRates);
     state.counters["full_play_s"] = fullPlay;
     state.counters["family_runs"] = family.runs;
     state.counters["family_runs_per_s"] = family.perSecond();

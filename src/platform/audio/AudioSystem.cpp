@@ -34,7 +34,7 @@ void AudioSystem::onFrameEnd(Engine& engine) {
     // every 12 ms of wall time: a browser frame that catches up several game frames after a stall
     // would otherwise give the clips 4 ms for each of them.
     using Clock = std::chrono::steady_clock;
-    if (!clips_.hasWorkerThreads() && Clock::now() - lastClipSlice_ >= std::chrono::milliseconds(12)) {
+    if (clips_.hasQueued() && Clock::now() - lastClipSlice_ >= std::chrono::milliseconds(12)) {
         lastClipSlice_ = Clock::now();
         clips_.renderQueued(std::chrono::milliseconds(4));
     }

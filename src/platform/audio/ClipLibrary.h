@@ -71,6 +71,8 @@ public:
     /// to play it. Its rendering, if begun, goes on where it stopped.
     void expedite(const std::string& name);
     bool hasWorkerThreads() const { return workerThreads_; }
+    /// Without worker threads: whether renderQueued() has anything to do.
+    bool hasQueued() const { return !workerThreads_ && (!sounds_.queue.empty() || !music_.queue.empty()); }
     /// Every clip name of the data folder: the sounds, then the music loops, each sorted.
     std::vector<std::string> names() const;
     /// Whether a name may name a clip: letters, digits, '_' and '-' only, so data never forms a path.

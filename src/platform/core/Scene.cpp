@@ -55,17 +55,14 @@ void Scene::forEachObject(const std::function<void(SceneObject&)>& f) const {
 }
 
 SceneObject* Scene::findWithTag(const std::string& tag) const {
-    SceneObject* found = nullptr;
-    forEachObject([&](SceneObject& o) {
-        if (!found && o.activeInHierarchy() && !o.destroying() && o.tag == tag) found = &o;
-    });
-    return found;
+    return findActive([&](SceneObject& o) { return !o.destroying() && o.tag == tag; });
 }
 
 std::vector<SceneObject*> Scene::findAllWithTag(const std::string& tag) const {
     std::vector<SceneObject*> out;
-    forEachObject([&](SceneObject& o) {
-        if (o.activeInHierarchy() && !o.destroying() && o.tag == tag) out.push_back(&o);
+    findActive([&](SceneObject& o) {
+        if (!o.destroying() && o.tag == tag) out.push_back(&o);
+        return false;
     });
     return out;
 }

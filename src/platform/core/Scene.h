@@ -39,13 +39,19 @@ public:
     SceneObject* findIncludingInactive(const std::string& nameOrPath) const;
     /// Visits every object, parents before children, roots in order.
     void forEachObject(const std::function<void(SceneObject&)>& f) const;
+    /// Visits the active objects in the same order until `f` returns true; that object is returned
+    /// (nullptr when `f` never did). The searches by tag use it several times a frame.
+    template <class F>
+    SceneObject* findActive(F&& f) const {
+        for (size_t i = 0; i < roots_.size(); ++i)
+            if (SceneObject* o = findActiveIn(*roots_[i], f)) return o;
+        return nullptr;
+    }
     /// First active object carrying an enabled-or-not component of type T.
     template <class T>
     T* findComponent() const {
         T* found = nullptr;
-        forEachObject([&](SceneObject& o) {
-            if (!found && o.activeInHierarchy()) found = o.getComponent<T>();
-        });
+        findActive([&](SceneObject& o) { return (found = o.getComponent<T>()) != nullptr; });
         return found;
     }
 
@@ -62,6 +68,15 @@ private:
     void removeRoot(SceneObject* o);
     std::unique_ptr<SceneObject> release(SceneObject* o);
     SceneObject* findImpl(const std::string& nameOrPath, bool includeInactive) const;
+    // An inactive object's whole subtree is inactive, so the search does not go below it.
+    template <class F>
+    static SceneObject* findActiveIn(SceneObject& o, F& f) {
+        if (!o.activeInHierarchy()) return nullptr;
+        if (f(o)) return &o;
+        for (size_t i = 0; i < o.children().size(); ++i)
+            if (SceneObject* found = findActiveIn(*o.children()[i], f)) return found;
+        return nullptr;
+    }
 
     Runtime& runtime_;
     std::string name_;

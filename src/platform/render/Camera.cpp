@@ -17,17 +17,20 @@ GR_REGISTER(Camera) {
 namespace {
 constexpr float kMinOrthographicSize = 0.001f;
 
+Camera* enabledCamera(const SceneObject& o) {
+    for (const auto& c : o.components())
+        if (Camera* cam = componentCast<Camera>(c.get()); cam && c->alive() && cam->isActiveAndEnabled()) return cam;
+    return nullptr;
+}
+
+/// The first object tagged "MainCamera" with an enabled camera, else the first enabled camera.
 Camera* findMain(const Scene& scene) {
-    for (SceneObject* o : scene.findAllWithTag("MainCamera"))
-        for (Camera* c : o->getComponents<Camera>())
-            if (c->isActiveAndEnabled()) return c;
-    Camera* first = nullptr;
-    scene.forEachObject([&](SceneObject& o) {
-        if (first || !o.activeInHierarchy()) return;
-        for (Camera* c : o.getComponents<Camera>())
-            if (!first && c->isActiveAndEnabled()) first = c;
+    Camera* found = nullptr;
+    scene.findActive([&](SceneObject& o) {
+        return !o.destroying() && o.tag == "MainCamera" && (found = enabledCamera(o)) != nullptr;
     });
-    return first;
+    if (!found) scene.findActive([&](SceneObject& o) { return (found = enabledCamera(o)) != nullptr; });
+    return found;
 }
 }  // namespace
 

@@ -35,8 +35,10 @@ struct Element {
 };
 
 GroupState combine(GroupState s, const SceneObject& o) {
-    for (auto* g : o.getComponents<CanvasGroup>()) {
-        if (!g->enabled()) continue;
+    // Walked in place, not through getComponents: this runs for every element of every hit test.
+    for (const auto& c : o.components()) {
+        const CanvasGroup* g = componentCast<CanvasGroup>(c.get());
+        if (!g || !c->alive() || !g->enabled()) continue;
         s.interactable = s.interactable && g->interactable();
         s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts();
         s.alpha *= g->alpha();
@@ -62,8 +64,8 @@ std::vector<Element> elementsOf(Canvas& c, const CanvasViewport& vp) {
 
 template <class T>
 T* enabledComponent(const SceneObject& o) {
-    for (T* c : o.getComponents<T>())
-        if (c->enabled()) return c;
+    for (const auto& c : o.components())
+        if (T* t = componentCast<T>(c.get()); t && c->alive() && t->enabled()) return t;
     return nullptr;
 }
 
@@ -236,6 +238,8 @@ void UiSystem::updateHoldButtons(Engine& e) {
     // on another button must work.
     if (auto* held = e.findSystem<HeldPointers>())
         for (auto& h : held->held()) points.push_back(h.position);
+    // Nothing held now or before (every frame of a run steered from the keyboard or a replay).
+    if (points.empty() && heldButtons_.empty()) return;
     std::vector<Ref<HoldButton>> now;
     for (Vec2 p : points) {
         UiHit hit = hitTest(p);
