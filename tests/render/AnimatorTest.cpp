@@ -73,6 +73,24 @@ TEST_F(Animators, APictureSetFromOutsideIsTakenBackOnTheNextStep) {
     EXPECT_EQ(sprite->frame(), "walk1");
 }
 
+TEST_F(Animators, ANewStateTimesItsOwnFrames) {
+    // "a" shows walk0 for 0.1 s; "b" shows three frames of 0.05 s each. Entering "b" during walk0
+    // must not keep walk0's timing.
+    make(R"("parameters":{"Go":"trigger"},"states":[{"name":"a","clip":"walk"},
+            {"name":"b","frames":["jump0","jump1","walk0"],"fps":20}],
+            "transitions":[{"from":"a","to":"b","when":"Go"}])");
+    anim->advance(0.02f);
+    ASSERT_EQ(sprite->frame(), "walk0");
+    anim->setTrigger("Go");
+    anim->advance(0.02f);
+    ASSERT_EQ(anim->currentState(), "b");
+    EXPECT_EQ(sprite->frame(), "jump0");
+    anim->advance(0.07f);
+    EXPECT_EQ(sprite->frame(), "jump1");
+    anim->advance(0.05f);
+    EXPECT_EQ(sprite->frame(), "walk0");
+}
+
 TEST_F(Animators, FloatComparisonsMoveBetweenStates) {
     make();
     struct Step {

@@ -54,10 +54,8 @@ TEST(LoopTime, EdgesJumpsAndOddValuesStillGiveFmod) {
         LoopTime l;
         for (float t : {1.0f, 1.5f, 2.0f, 1e-30f}) EXPECT_TRUE(sameAsFmod(l.wrap(t, tiny), t, tiny));
     }
-    // A new length after restart, and without it.
+    // Another length on the same clock: the loop counted for the first is of no use.
     LoopTime l;
-    EXPECT_TRUE(sameAsFmod(l.wrap(10.0f, 0.7f), 10.0f, 0.7f));
-    EXPECT_TRUE(sameAsFmod(l.wrap(10.0f, 0.25f), 10.0f, 0.25f));
-    l.restart();
-    EXPECT_TRUE(sameAsFmod(l.wrap(10.5f, 0.25f), 10.5f, 0.25f));
+    for (float len : {0.7f, 0.25f, 0.7f})
+        for (float t : {10.0f, 10.5f, 10.75f}) EXPECT_TRUE(sameAsFmod(l.wrap(t, len), t, len));
 }

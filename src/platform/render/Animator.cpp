@@ -229,7 +229,7 @@ void Animator::enter(int state) {
     frames_.clear();
     clipLength_ = 0;
     frameEnds_.clear();
-    loopTime_.restart();
+    spanFrom_ = spanUntil_ = std::nanf("");  // no frame worked out yet
     shownIndex_ = kNoFrame;
     const AnimState& s = controller_->states[state];
     AnimationTarget* t = target();
@@ -269,14 +269,28 @@ void Animator::measureClip(const AnimState& s) {
         edge += s.fps > 0 ? 1.0f / s.fps : f->seconds;
         frameEnds_.push_back(edge);
     }
+    endsInOrder_ = true;
+    float previous = -INFINITY;
+    for (float end : frameEnds_) {
+        if (!(end >= previous)) endsInOrder_ = false;  // NaN is out of order too
+        previous = end;
+    }
 }
 
 inline size_t Animator::frameIndex(const AnimState& s) {
-    if (!(clipLength_ > 0)) return 0;
+    if (frames_.size() == 1 || !(clipLength_ > 0)) return 0;
     float at = s.loop ? loopTime_.wrap(stateTime_, clipLength_) : std::min(stateTime_, clipLength_);
-    for (size_t i = 0; i < frameEnds_.size(); ++i)
-        if (at < frameEnds_[i]) return i;
-    return frameEnds_.size() - 1;  // a finished one-shot holds its last frame
+    // The frame shown is the first whose end lies past the time, else the last (a finished one-shot
+    // holds it). The ends only grow, so the same frame stands while the time is within its span.
+    if (at >= spanFrom_ && at < spanUntil_) return spanIndex_;
+    size_t last = frameEnds_.size() - 1, i = 0;
+    while (i < last && !(at < frameEnds_[i])) ++i;
+    if (endsInOrder_) {
+        spanIndex_ = i;
+        spanFrom_ = i > 0 ? frameEnds_[i - 1] : -INFINITY;
+        spanUntil_ = i < last ? frameEnds_[i] : INFINITY;
+    }
+    return i;
 }
 
 void Animator::show() {
@@ -284,16 +298,21 @@ void Animator::show() {
     AnimationTarget* t = target();
     if (!t) return;
     const AnimState& s = controller_->states[state_];
-    if (s.hasColor) {
-        float k = s.fade > 0 ? std::min(1.0f, stateTime_ / s.fade) : 1.0f;
-        t->setAnimationColor(lerp(fadeFrom_, s.color, k));
-    }
+    if (s.hasColor) tint(*t, s);
     if (frames_.empty()) return;
     size_t index = frameIndex(s);
-    if (index == shownIndex_ && t->pictureVersion() == shownVersion_) return;
-    t->showAnimationFrame(shownSheet_, frames_[index]->name);
+    if (index != shownIndex_ || t->pictureVersion() != shownVersion_) hand(*t, index);
+}
+
+void Animator::tint(AnimationTarget& t, const AnimState& s) {
+    float k = s.fade > 0 ? std::min(1.0f, stateTime_ / s.fade) : 1.0f;
+    t.setAnimationColor(lerp(fadeFrom_, s.color, k));
+}
+
+void Animator::hand(AnimationTarget& t, size_t index) {
+    t.showAnimationFrame(shownSheet_, frames_[index]->name);
     shownIndex_ = index;
-    shownVersion_ = t->pictureVersion();
+    shownVersion_ = t.pictureVersion();
 }
 
 inline bool Animator::holds(const AnimTransition& tr) const {

@@ -83,6 +83,10 @@ private:
     /// Works out the length and the frames' ends of the state just entered.
     void measureClip(const AnimState& s);
     void show();
+    /// The state's colour at its time.
+    void tint(AnimationTarget& t, const AnimState& s);
+    /// Hands the target frame `index` of the state.
+    void hand(AnimationTarget& t, size_t index);
     /// The frame of the current state at its time.
     size_t frameIndex(const AnimState& s);
     bool holds(const AnimTransition& t) const;
@@ -107,7 +111,11 @@ private:
     // every frame: the clip's length and where each frame ends, seconds into the clip.
     float clipLength_ = 0;
     std::vector<float> frameEnds_;
+    bool endsInOrder_ = false;  // always, for frames of a loaded sheet (their times are > 0)
     LoopTime loopTime_;
+    // The frame the clip time fell on last, and the times of the clip it spans: [from, until).
+    size_t spanIndex_ = 0;
+    float spanFrom_ = 0, spanUntil_ = 0;
     // For each state, the indices of the transitions it tries, in order: the any-state ones that
     // lead elsewhere, then its own. tried_[triedFrom_[s] .. triedFrom_[s + 1]).
     std::vector<int> tried_;
