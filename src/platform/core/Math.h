@@ -55,8 +55,17 @@ struct Quat {
     static Quat fromAngleZ(float degrees) { return fromEuler(0, 0, degrees); }
     /// Euler angles in degrees, each in [0, 360).
     Vec3 euler() const;
-    Quat operator*(const Quat& o) const;
-    Vec3 rotate(Vec3 v) const;
+    Quat operator*(const Quat& o) const {
+        return {w * o.x + x * o.w + y * o.z - z * o.y,
+                w * o.y - x * o.z + y * o.w + z * o.x,
+                w * o.z + x * o.y - y * o.x + z * o.w,
+                w * o.w - x * o.x - y * o.y - z * o.z};
+    }
+    Vec3 rotate(Vec3 v) const {
+        // v' = q v q^-1, expanded.
+        float tx = 2 * (y * v.z - z * v.y), ty = 2 * (z * v.x - x * v.z), tz = 2 * (x * v.y - y * v.x);
+        return {v.x + w * tx + (y * tz - z * ty), v.y + w * ty + (z * tx - x * tz), v.z + w * tz + (x * ty - y * tx)};
+    }
     Quat inverse() const { return {-x, -y, -z, w}; }
     Quat normalized() const;
     bool operator==(const Quat&) const = default;

@@ -49,14 +49,13 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorld) {
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
     else scene_->addRoot(this);
+    transform_.touched();  // world values kept from the old parent are stale from here
     if (keepWorld) {
         transform_.setPosition(pos);
         transform_.setRotation(rot);
         Vec3 ps = parent_ ? parent_->transform_.lossyScale() : Vec3{1, 1, 1};
         auto div = [](float a, float b) { return b != 0 ? a / b : a; };
         transform_.setLocalScale({div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)});
-    } else {
-        transform_.touched();
     }
     refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }

@@ -11,7 +11,7 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
-void Transform::touched() { version_ = ++gTransformClock; }
+void Transform::touched() { version_ = positionVersion_ = rotationVersion_ = ++gTransformClock; }
 
 uint64_t Transform::version() const {
     uint64_t v = version_;
@@ -19,14 +19,30 @@ uint64_t Transform::version() const {
     return v;
 }
 
-void Transform::setLocalPosition(Vec3 p) { localPosition_ = p; touched(); }
-void Transform::setLocalRotation(Quat q) { localRotation_ = q.normalized(); touched(); }
-void Transform::setLocalScale(Vec3 s) { localScale_ = s; touched(); }
+void Transform::setLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    version_ = positionVersion_ = ++gTransformClock;
+}
+
+void Transform::setLocalRotation(Quat q) {
+    localRotation_ = q.normalized();
+    version_ = rotationVersion_ = ++gTransformClock;
+}
+
+void Transform::setLocalScale(Vec3 s) {
+    localScale_ = s;
+    version_ = ++gTransformClock;
+}
 
 Vec3 Transform::transformPoint(Vec3 local) const {
     Vec3 p = localRotation_.rotate(scaled(local, localScale_)) + localPosition_;
     Transform* par = parent();
     return par ? par->transformPoint(p) : p;
+}
+
+void Transform::transformPoints(Vec3* points, int n) const {
+    for (const Transform* t = this; t; t = t->parent())
+        for (int i = 0; i < n; ++i) points[i] = t->localRotation_.rotate(scaled(points[i], t->localScale_)) + t->localPosition_;
 }
 
 Vec3 Transform::inverseTransformPoint(Vec3 world) const {
@@ -39,7 +55,13 @@ Vec3 Transform::inverseTransformPoint(Vec3 world) const {
 
 Vec3 Transform::position() const {
     Transform* par = parent();
-    return par ? par->transformPoint(localPosition_) : localPosition_;
+    if (!par) return localPosition_;
+    uint64_t stamp = std::max(positionVersion_, par->version());
+    if (stamp != worldPositionStamp_) {
+        worldPosition_ = par->transformPoint(localPosition_);
+        worldPositionStamp_ = stamp;
+    }
+    return worldPosition_;
 }
 
 void Transform::setPosition(Vec3 world) {
@@ -49,7 +71,13 @@ void Transform::setPosition(Vec3 world) {
 
 Quat Transform::rotation() const {
     Transform* par = parent();
-    return par ? par->rotation() * localRotation_ : localRotation_;
+    if (!par) return localRotation_;
+    uint64_t stamp = std::max(rotationVersion_, par->version());
+    if (stamp != worldRotationStamp_) {
+        worldRotation_ = par->rotation() * localRotation_;
+        worldRotationStamp_ = stamp;
+    }
+    return worldRotation_;
 }
 
 void Transform::setRotation(Quat world) {

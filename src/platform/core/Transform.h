@@ -8,7 +8,7 @@ namespace gr {
 class SceneObject;
 
 /// Position, rotation and scale of a scene object, local to its parent. Part of its SceneObject.
-/// World values are computed through the parent chain on demand.
+/// World values are computed through the parent chain on demand and kept until an input changes.
 class Transform {
 public:
     explicit Transform(SceneObject& owner) : owner_(&owner) {}
@@ -46,14 +46,32 @@ public:
     /// Bumped whenever this transform or one above it is set by code; physics uses it to follow.
     uint64_t version() const;
 
+    /// The world images of `n` local points, each exactly as transformPoint gives it, in one walk
+    /// up the parents.
+    void transformPoints(Vec3* points, int n) const;
+
 private:
     friend class SceneObject;
+    /// Set by code in some way: a new parent, scale, or anything else.
     void touched();
+
     SceneObject* owner_;
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_{1, 1, 1};
-    uint64_t version_ = 0;
+    uint64_t version_ = 0;          // clock at the last change of any kind
+    uint64_t positionVersion_ = 0;  // clock at the last change of the local position or the parent
+    uint64_t rotationVersion_ = 0;  // clock at the last change of the local rotation or the parent
+
+    // The world position and rotation as last computed, each with the newest clock among its
+    // inputs at the time (own stamp and the parents' version). The clock only grows and every
+    // change takes a fresh value, so an equal stamp means no input has changed since: the cached
+    // value is the very one the computation would give again.
+    static constexpr uint64_t kNotComputed = ~uint64_t{0};
+    mutable uint64_t worldPositionStamp_ = kNotComputed;
+    mutable uint64_t worldRotationStamp_ = kNotComputed;
+    mutable Vec3 worldPosition_;
+    mutable Quat worldRotation_;
 };
 
 }  // namespace gr

@@ -198,9 +198,11 @@ Pose poseOf(const Transform& t) {
 }
 
 Placement placementOf(const Transform& t, const Pose& host) {
-    Vec3 o = t.transformPoint({0, 0, 0});
-    Vec3 ex = t.transformPoint({1, 0, 0}) - o;
-    Vec3 ey = t.transformPoint({0, 1, 0}) - o;
+    Vec3 pts[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    t.transformPoints(pts, 3);
+    Vec3 o = pts[0];
+    Vec3 ex = pts[1] - o;
+    Vec3 ey = pts[2] - o;
     b2Rot r(-host.angle);
     auto rot = [&](float x, float y) { return b2Vec2(r.c * x - r.s * y, r.s * x + r.c * y); };
     Placement pl;
