@@ -52,6 +52,27 @@ TEST_F(Animators, FirstStateShowsAtOnceAndFramesFollowTheirTimes) {
     }
 }
 
+TEST_F(Animators, APictureSetFromOutsideIsTakenBackOnTheNextStep) {
+    make();
+    anim->setFloat("WalkFloat", 1);
+    anim->advance(0.0f);
+    anim->advance(0.15f);
+    ASSERT_EQ(sprite->frame(), "walk1");
+    // While the frame holds, the sprite is not told it again.
+    uint32_t version = sprite->pictureVersion();
+    anim->advance(0.01f);
+    EXPECT_EQ(sprite->pictureVersion(), version);
+    // Whatever else sets the picture, the animator shows its own frame again at its next step,
+    // even when its frame has not changed meanwhile.
+    sprite->setSprite("anim", "idle");
+    anim->advance(0.01f);
+    EXPECT_EQ(sprite->frame(), "walk1");
+    sprite->setSprite("probe", "white");
+    anim->advance(0.0f);
+    EXPECT_EQ(sprite->sprite(), "anim");
+    EXPECT_EQ(sprite->frame(), "walk1");
+}
+
 TEST_F(Animators, FloatComparisonsMoveBetweenStates) {
     make();
     struct Step {

@@ -18,11 +18,16 @@ void AnimationSystem::remove(Animator& a) {
 }
 
 void AnimationSystem::onFrameEnd(Engine& engine) {
-    std::erase_if(animators_, [](const Ref<Animator>& r) { return !r; });
     float dt = engine.clock().deltaTime();
-    // By index: an animator's frame never changes this list, but stay safe if it grows.
-    for (size_t i = 0; i < animators_.size(); ++i)
-        if (Animator* a = animators_[i].get(); a && a->isActiveAndEnabled()) a->advance(dt);
+    // By index: an animator's frame never changes this list, but stay safe if it grows. Destroyed
+    // animators are skipped, and dropped once the walk is done.
+    bool gone = false;
+    for (size_t i = 0; i < animators_.size(); ++i) {
+        Animator* a = animators_[i].get();
+        if (!a) gone = true;
+        else if (a->isActiveAndEnabled()) a->advance(dt);
+    }
+    if (gone) std::erase_if(animators_, [](const Ref<Animator>& r) { return !r; });
 }
 
 }  // namespace gr

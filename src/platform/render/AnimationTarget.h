@@ -1,5 +1,6 @@
 #pragma once
 // What an Animator drives: a component that shows one frame of a sprite sheet in a colour.
+#include <cstdint>
 #include <string>
 
 #include "platform/core/Math.h"
@@ -17,6 +18,17 @@ public:
     virtual void showAnimationFrame(const std::string& sheet, const std::string& frame) = 0;
     virtual Color animationColor() const = 0;
     virtual void setAnimationColor(Color c) = 0;
+
+    /// Moves on whenever the sheet or frame shown is set, by an animator or anything else: while it
+    /// stands still, the frame an animator handed over last is still the one shown.
+    uint32_t pictureVersion() const { return pictureVersion_; }
+
+protected:
+    /// Every setter of the sheet or frame calls this.
+    void pictureChanged() { ++pictureVersion_; }
+
+private:
+    uint32_t pictureVersion_ = 0;
 };
 
 }  // namespace gr

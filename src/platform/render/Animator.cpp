@@ -94,6 +94,7 @@ bool Animator::checkFields(FieldProblem& p) const {
 
 void Animator::setController(std::shared_ptr<const AnimationController> c) {
     controller_ = std::move(c);
+    orderTransitions();
     reset();
     if (controller_ && isActiveAndEnabled()) enter(controller_->start);
 }
@@ -108,6 +109,7 @@ void Animator::onCreated() {
         return;
     }
     controller_ = std::move(c);
+    orderTransitions();
     reset();
 }
 
@@ -132,12 +134,28 @@ void Animator::reset() {
     state_ = -1;
     stateTime_ = 0;
     frames_.clear();
+    clipLength_ = 0;
+    frameEnds_.clear();
+    shownIndex_ = kNoFrame;
 }
 
-AnimationTarget* Animator::target() const {
-    // Components are only ever appended, so the first target stays first while it lives.
-    if (const Component* owner = targetOwner_.get(); owner && owner->alive() && &owner->object() == &object())
-        return target_;
+void Animator::orderTransitions() {
+    tried_.clear();
+    triedFrom_.clear();
+    if (!controller_) return;
+    const auto& all = controller_->transitions;
+    for (int s = 0; s < static_cast<int>(controller_->states.size()); ++s) {
+        triedFrom_.push_back(tried_.size());
+        for (size_t i = 0; i < all.size(); ++i)
+            if (all[i].from == -1 && all[i].to != s) tried_.push_back(static_cast<int>(i));
+        for (size_t i = 0; i < all.size(); ++i)
+            if (all[i].from == s) tried_.push_back(static_cast<int>(i));
+    }
+    triedFrom_.push_back(tried_.size());
+}
+
+AnimationTarget* Animator::findTarget() {
+    shownIndex_ = kNoFrame;  // a new target (or none) has been shown nothing yet
     for (const auto& c : object().components())
         if (c->alive())
             if (auto* t = componentCast<AnimationTarget>(c.get())) {
@@ -209,6 +227,10 @@ void Animator::enter(int state) {
     state_ = state;
     stateTime_ = 0;
     frames_.clear();
+    clipLength_ = 0;
+    frameEnds_.clear();
+    loopTime_.restart();
+    shownIndex_ = kNoFrame;
     const AnimState& s = controller_->states[state];
     AnimationTarget* t = target();
     if (t) fadeFrom_ = t->animationColor();
@@ -222,6 +244,7 @@ void Animator::enter(int state) {
             if (const SpriteFrame* p = sheet->frame(f)) frames_.push_back(p);
         if (s.reverse) std::reverse(frames_.begin(), frames_.end());
     }
+    measureClip(s);
     shownSheet_ = sheetName;
     if (frames_.empty()) {
         std::string key = "state/" + s.name + "/" + sheetName;
@@ -233,13 +256,27 @@ void Animator::enter(int state) {
     }
 }
 
-float Animator::clipLength() const {
-    if (!controller_ || state_ < 0) return 0;
-    const AnimState& s = controller_->states[state_];
-    if (s.fps > 0) return frames_.size() / s.fps;
-    float total = 0;
-    for (const SpriteFrame* f : frames_) total += f->seconds;
-    return total;
+void Animator::measureClip(const AnimState& s) {
+    if (s.fps > 0) {
+        clipLength_ = frames_.size() / s.fps;
+    } else {
+        float total = 0;
+        for (const SpriteFrame* f : frames_) total += f->seconds;
+        clipLength_ = total;
+    }
+    float edge = 0;
+    for (const SpriteFrame* f : frames_) {
+        edge += s.fps > 0 ? 1.0f / s.fps : f->seconds;
+        frameEnds_.push_back(edge);
+    }
+}
+
+inline size_t Animator::frameIndex(const AnimState& s) {
+    if (!(clipLength_ > 0)) return 0;
+    float at = s.loop ? loopTime_.wrap(stateTime_, clipLength_) : std::min(stateTime_, clipLength_);
+    for (size_t i = 0; i < frameEnds_.size(); ++i)
+        if (at < frameEnds_[i]) return i;
+    return frameEnds_.size() - 1;  // a finished one-shot holds its last frame
 }
 
 void Animator::show() {
@@ -252,22 +289,15 @@ void Animator::show() {
         t->setAnimationColor(lerp(fadeFrom_, s.color, k));
     }
     if (frames_.empty()) return;
-    float length = clipLength();
-    size_t index = 0;
-    if (length > 0) {
-        float at = s.loop ? std::fmod(stateTime_, length) : std::min(stateTime_, length);
-        float edge = 0;
-        index = frames_.size() - 1;  // a finished one-shot holds its last frame
-        for (size_t i = 0; i < frames_.size(); ++i) {
-            edge += s.fps > 0 ? 1.0f / s.fps : frames_[i]->seconds;
-            if (at < edge) { index = i; break; }
-        }
-    }
+    size_t index = frameIndex(s);
+    if (index == shownIndex_ && t->pictureVersion() == shownVersion_) return;
     t->showAnimationFrame(shownSheet_, frames_[index]->name);
+    shownIndex_ = index;
+    shownVersion_ = t->pictureVersion();
 }
 
-bool Animator::holds(const AnimTransition& tr) const {
-    if (tr.afterClip && stateTime_ < clipLength()) return false;
+inline bool Animator::holds(const AnimTransition& tr) const {
+    if (tr.afterClip && stateTime_ < clipLength_) return false;
     for (const AnimCondition& c : tr.when) {
         float v = values_[c.param];
         switch (c.op) {
@@ -288,11 +318,9 @@ void Animator::advance(float dt) {
     // Transitions from any state are tried first, then the current state's, in the order written;
     // the first that holds fires (one per frame) and uses up the triggers it tested.
     const AnimTransition* fired = nullptr;
-    for (int pass = 0; pass < 2 && !fired; ++pass) {
-        for (const AnimTransition& tr : controller_->transitions) {
-            if (pass == 0 ? (tr.from != -1 || tr.to == state_) : tr.from != state_) continue;
-            if (holds(tr)) { fired = &tr; break; }
-        }
+    for (size_t k = triedFrom_[state_]; k < triedFrom_[state_ + 1]; ++k) {
+        const AnimTransition& tr = controller_->transitions[tried_[k]];
+        if (holds(tr)) { fired = &tr; break; }
     }
     if (fired) {
         for (const AnimCondition& c : fired->when)

@@ -7,6 +7,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/render/AnimationLibrary.h"
+#include "platform/render/LoopTime.h"
 #include "platform/data/FieldCodec.h"
 
 namespace gr {
@@ -76,11 +77,22 @@ private:
     bool checkFields(FieldProblem& p) const;
     int param(const std::string& name, AnimParamType type) const;
     void reset();
+    /// Which transitions each state tries, in the order tried (see advance()).
+    void orderTransitions();
     void enter(int state);
+    /// Works out the length and the frames' ends of the state just entered.
+    void measureClip(const AnimState& s);
     void show();
+    /// The frame of the current state at its time.
+    size_t frameIndex(const AnimState& s);
     bool holds(const AnimTransition& t) const;
-    float clipLength() const;
-    AnimationTarget* target() const;
+    AnimationTarget* target() {
+        // Components are only ever appended, so the first target stays first while it lives.
+        if (const Component* owner = targetOwner_.get(); owner && owner->alive() && &owner->object() == &object())
+            return target_;
+        return findTarget();
+    }
+    AnimationTarget* findTarget();
 
     std::string controllerName_;
     RawJson sheet_, parameters_, states_, transitions_, start_;
@@ -91,11 +103,25 @@ private:
     Color fadeFrom_;
     std::string shownSheet_;                // sheet used by the current state
     std::vector<const SpriteFrame*> frames_; // the current state's frames, in playing order
+    // Fixed while a state lasts, so worked out once at enter(), by the very sums show() once did
+    // every frame: the clip's length and where each frame ends, seconds into the clip.
+    float clipLength_ = 0;
+    std::vector<float> frameEnds_;
+    LoopTime loopTime_;
+    // For each state, the indices of the transitions it tries, in order: the any-state ones that
+    // lead elsewhere, then its own. tried_[triedFrom_[s] .. triedFrom_[s + 1]).
+    std::vector<int> tried_;
+    std::vector<size_t> triedFrom_;
     mutable std::vector<std::string> reportedNames_;
     // The component the frames go to, found once: the lookup is a cross-cast over the object's
     // components, and show() runs for every animator every frame.
-    mutable Ref<Component> targetOwner_;
-    mutable AnimationTarget* target_ = nullptr;
+    Ref<Component> targetOwner_;
+    AnimationTarget* target_ = nullptr;
+    // The frame handed to the target last, and the target's picture version just after: while both
+    // stand, the target shows that frame still and need not be told again.
+    static constexpr size_t kNoFrame = static_cast<size_t>(-1);
+    size_t shownIndex_ = kNoFrame;
+    uint32_t shownVersion_ = 0;
 };
 
 }  // namespace gr

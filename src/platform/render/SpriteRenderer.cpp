@@ -16,8 +16,9 @@ namespace gr {
 GR_REGISTER(SpriteRenderer) { SpriteRenderer::describe(t); }
 
 void SpriteRenderer::describe(TypeBuilder<SpriteRenderer>& t) {
-    t.field("sprite", &SpriteRenderer::sheet_);
-    t.field("frame", &SpriteRenderer::frame_);
+    // Through setters, so that an animator sees the picture change.
+    t.property("sprite", &SpriteRenderer::setSheetName, &SpriteRenderer::sheetName);
+    t.property("frame", &SpriteRenderer::setFrameName, &SpriteRenderer::frameName);
     t.field("color", &SpriteRenderer::color_);
     t.field("flipX", &SpriteRenderer::flipX_);
     t.field("flipY", &SpriteRenderer::flipY_);
@@ -44,11 +45,23 @@ void SpriteRenderer::setSprite(const std::string& sheet, const std::string& fram
     sheet_ = sheet;
     frame_ = frame;
     reported_ = false;
+    pictureChanged();
+}
+
+void SpriteRenderer::setSheetName(const std::string& sheet) {
+    sheet_ = sheet;
+    pictureChanged();
+}
+
+void SpriteRenderer::setFrameName(const std::string& frame) {
+    frame_ = frame;
+    pictureChanged();
 }
 
 void SpriteRenderer::showAnimationFrame(const std::string& sheet, const std::string& frame) {
     if (sheet_ != sheet) sheet_ = sheet;
     if (frame_ != frame) frame_ = frame;
+    pictureChanged();
 }
 
 const SpriteSheet* SpriteRenderer::currentSheet() const {

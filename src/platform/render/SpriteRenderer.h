@@ -68,6 +68,12 @@ private:
     /// One quad of `tex` over the layout's area, grown by `grow` art pixels on every side.
     void drawQuadAt(RenderBackend& backend, uint32_t tex, const Layout& l, float grow, Color tint) const;
 
+    // Scene-data setters and getters of "sprite" and "frame".
+    void setSheetName(const std::string& sheet);
+    void setFrameName(const std::string& frame);
+    std::string sheetName() const { return sheet_; }
+    std::string frameName() const { return frame_; }
+
     /// The load's check that the sheet and frame exist and a tiled sprite has a size.
     bool checkFields(FieldProblem& p) const;
 

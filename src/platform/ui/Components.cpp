@@ -155,6 +155,7 @@ GroupState groupStateOf(const SceneObject& obj) {
 void Image::setSprite(const std::string& sheet, const std::string& frame) {
     sprite_ = sheet;
     frame_ = frame;
+    pictureChanged();
 }
 
 // --- Button ---

@@ -27,8 +27,14 @@ public:
     const std::string& frame() const { return frame_; }
 
     // Scene-data setters (the loader reads "sprite" and "frame" separately).
-    void setSpriteName(const std::string& s) { sprite_ = s; }
-    void setFrameName(const std::string& f) { frame_ = f; }
+    void setSpriteName(const std::string& s) {
+        sprite_ = s;
+        pictureChanged();
+    }
+    void setFrameName(const std::string& f) {
+        frame_ = f;
+        pictureChanged();
+    }
     std::string spriteName() const { return sprite_; }
     std::string frameName() const { return frame_; }
 
@@ -37,6 +43,7 @@ public:
     void showAnimationFrame(const std::string& sheet, const std::string& frame) override {
         sprite_ = sheet;
         frame_ = frame;
+        pictureChanged();
     }
     Color animationColor() const override { return color_; }
     void setAnimationColor(Color c) override { color_ = c; }
