@@ -15,9 +15,10 @@
 //                      switch, exit), one a task
 //   ten_s_runs_per_cpu_s  what a lone run of a 10-second level built like this one would reach:
 //                      the fixed part plus ten seconds at this level's cost per second of play
-// The lone runs are measured in rounds (each round a set of full runs, then a set of runs to play
-// start) and the median of the rounds is reported, as one round can fall on a moment the machine
-// is busy elsewhere.
+// The lone runs (solver_solo/<level>) are measured in rounds, each a set of full runs and then a set
+// of runs to play start, and the median of the rounds is reported (_median), as one round can fall
+// on a moment the machine is busy elsewhere; bench/run spreads the rounds over the whole program's
+// run (--benchmark_enable_random_interleaving). The rest is solver_runs/<level>.
 // The time to find the cells a tap can use comes before the search and is not counted.
 #include <benchmark/benchmark.h>
 
@@ -29,7 +30,6 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <vector>
 
 namespace {
 
@@ -39,11 +39,6 @@ using namespace gr::bench;
 constexpr double kSearchSeconds = 3.0;
 constexpr int kFullRuns = 40;
 constexpr int kRounds = 5;
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 /// The engine with `scene` loaded and inspected, as gridrun-solve starts.
 std::unique_ptr<Engine> loadLevel(const std::string& scene, solver::Level& level, std::string& error) {
@@ -95,18 +90,26 @@ Spent playInWorker(Engine& eng, const solver::Level& level, const solver::Build&
     return s;
 }
 
-void solverRuns(benchmark::State& state, const Solution& sol) {
-    const auto doc = [&] {
-        nlohmann::json d;
-        std::string e;
-        readJsonFile(sol.file, d, e);
-        return d;
-    }();
-    const solver::Build designed = solver::buildOfReplay(doc);
-    const solver::Plan plan = solver::planOfReplay(doc).value_or(solver::Plan{});
-    Spent full, family, search;
-    std::vector<double> fullRates, fixedSeconds, tenSecondRates;
-    double fullPlay = 0;
+/// The level's designed build and steering, read from its solution replay.
+struct Designed {
+    solver::Build build;
+    solver::Plan plan;
+};
+
+Designed designedOf(const Solution& sol) {
+    nlohmann::json d;
+    std::string e;
+    readJsonFile(sol.file, d, e);
+    return {solver::buildOfReplay(d), solver::planOfReplay(d).value_or(solver::Plan{})};
+}
+
+/// One round of lone runs: the designed build won kFullRuns times, one run a task, each in its own
+/// copy, as the search plays a new build; then the same build only up to play start as many times,
+/// for the part of a run that every level pays alike.
+void soloRuns(benchmark::State& state, const Solution& sol) {
+    const Designed designed = designedOf(sol);
+    solver::RunLimits toPlayStart;
+    toPlayStart.maxPlay = 0;
     for (auto _ : state) {
         std::string error;
         solver::Level level;
@@ -115,42 +118,57 @@ void solverRuns(benchmark::State& state, const Solution& sol) {
             state.SkipWithError(error.c_str());
             return;
         }
-        // One winning run a task, each in its own copy, as the search plays a new build; and the
-        // same build only up to play start, for the part of a run that every level pays alike.
-        solver::RunResult last;
-        solver::RunLimits toPlayStart;
-        toPlayStart.maxPlay = 0;
-        fullRates.clear(), fixedSeconds.clear(), tenSecondRates.clear();
-        for (int round = 0; round < kRounds; ++round) {
-            full = playInWorker(*eng, level, designed, {plan}, kFullRuns, last);
-            if (!last.won()) {
-                state.SkipWithError(("the designed build does not win as the solver plays it: " +
-                                     std::string(solver::outcomeName(last.outcome))).c_str());
-                return;
-            }
-            fullPlay = last.playTime;
-            solver::RunResult pre;
-            const Spent fixed = playInWorker(*eng, level, designed, {plan}, kFullRuns, pre, toPlayStart);
-            if (pre.outcome != solver::Outcome::TimeUp) {
-                state.SkipWithError(("the designed build's run to play start ended in " +
-                                     std::string(solver::outcomeName(pre.outcome))).c_str());
-                return;
-            }
-            const double runCpu = 1.0 / full.perCpuSecond(), fixedCpu = 1.0 / fixed.perCpuSecond();
-            const double perPlaySecond = std::max(0.0, runCpu - fixedCpu) / std::max(fullPlay, 1e-3);
-            fullRates.push_back(full.perCpuSecond());
-            fixedSeconds.push_back(fixedCpu);
-            tenSecondRates.push_back(1.0 / (fixedCpu + 10.0 * perPlaySecond));
+        solver::RunResult last, pre;
+        const Spent full = playInWorker(*eng, level, designed.build, {designed.plan}, kFullRuns, last);
+        if (!last.won()) {
+            state.SkipWithError(("the designed build does not win as the solver plays it: " +
+                                 std::string(solver::outcomeName(last.outcome))).c_str());
+            return;
         }
-        // The whole family of plans on that build, as one task.
+        const Spent fixed = playInWorker(*eng, level, designed.build, {designed.plan}, kFullRuns, pre, toPlayStart);
+        if (pre.outcome != solver::Outcome::TimeUp) {
+            state.SkipWithError(("the designed build's run to play start ended in " +
+                                 std::string(solver::outcomeName(pre.outcome))).c_str());
+            return;
+        }
+        const double runCpu = 1.0 / full.perCpuSecond(), fixedCpu = 1.0 / fixed.perCpuSecond();
+        const double perPlaySecond = std::max(0.0, runCpu - fixedCpu) / std::max(last.playTime, 1e-3);
+        state.SetIterationTime(full.wall + fixed.wall);
+        state.counters["full_runs_per_s"] = full.perSecond();
+        state.counters["full_runs_per_cpu_s"] = full.perCpuSecond();
+        state.counters["fixed_ms"] = fixedCpu * 1e3;
+        state.counters["ten_s_runs_per_cpu_s"] = 1.0 / (fixedCpu + 10.0 * perPlaySecond);
+        state.counters["full_play_s"] = last.playTime;
+    }
+}
+
+/// Every plan of the family on the designed build as one task, then the search's own mix.
+void sharedRuns(benchmark::State& state, const Solution& sol) {
+    const Designed designed = designedOf(sol);
+    for (auto _ : state) {
+        std::string error;
+        solver::Level level;
+        auto eng = loadLevel(sol.scene, level, error);
+        if (!eng) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        solver::RunResult last;
+        playInWorker(*eng, level, designed.build, {designed.plan}, 1, last);
+        if (!last.won()) {
+            state.SkipWithError(("the designed build does not win as the solver plays it: " +
+                                 std::string(solver::outcomeName(last.outcome))).c_str());
+            return;
+        }
         std::vector<solver::Plan> plans = solver::otherPlans(last.playTime, 0.5);
         plans.insert(plans.begin(), solver::Plan{});
-        family = playInWorker(*eng, level, designed, plans, 1, last);
+        const Spent family = playInWorker(*eng, level, designed.build, plans, 1, last);
 
         solver::SearchOptions opt;
         opt.budget = kSearchSeconds;
         opt.jobs = 1;
-        opt.designed = designed;
+        opt.designed = designed.build;
+        Spent search;
         {
             solver::Search s(*eng, level, opt);
             if (!s.findCells(error)) {
@@ -161,17 +179,12 @@ void solverRuns(benchmark::State& state, const Solution& sol) {
             search.runs = s.runs();
             search.wall = s.seconds();
         }
-        state.SetIterationTime(full.wall + family.wall + search.wall);
+        state.SetIterationTime(family.wall + search.wall);
+        state.counters["family_runs"] = family.runs;
+        state.counters["family_runs_per_s"] = family.perSecond();
+        state.counters["family_runs_per_cpu_s"] = family.perCpuSecond();
+        state.counters["search_runs_per_s"] = search.perSecond();
     }
-    state.counters["full_runs_per_s"] = full.perSecond();
-    state.counters["full_runs_per_cpu_s"] = median(fullRates);
-    state.counters["fixed_ms"] = median(fixedSeconds) * 1e3;
-    state.counters["ten_s_runs_per_cpu_s"] = median(tenSecondRates);
-    state.counters["full_play_s"] = fullPlay;
-    state.counters["family_runs"] = family.runs;
-    state.counters["family_runs_per_s"] = family.perSecond();
-    state.counters["family_runs_per_cpu_s"] = family.perCpuSecond();
-    state.counters["search_runs_per_s"] = search.perSecond();
 }
 
 }  // namespace
@@ -180,7 +193,13 @@ int main(int argc, char** argv) {
     for (const auto& sol : solutions()) {
         // Only a level's own solution: the per-skin ones play the same levels.
         if (sol.name != sol.scene) continue;
-        benchmark::RegisterBenchmark(("solver_runs/" + sol.name).c_str(), solverRuns, sol)
+        benchmark::RegisterBenchmark(("solver_solo/" + sol.name).c_str(), soloRuns, sol)
+            ->Iterations(1)
+            ->Repetitions(kRounds)
+            ->ReportAggregatesOnly(true)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("solver_runs/" + sol.name).c_str(), sharedRuns, sol)
             ->Iterations(1)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);

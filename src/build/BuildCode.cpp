@@ -91,7 +91,13 @@ std::string cellText(Vec2 c) {
         if (!s.empty() && s.back() == '.') s.pop_back();
         return s;
     };
-    return "(" + num(c.x) + ", " + num(c.y) + ")";
+    // Appended piece by piece: GCC 12 at -O3 takes the chain of + for an overlapping copy.
+    std::string out = "(";
+    out += num(c.x);
+    out += ", ";
+    out += num(c.y);
+    out += ")";
+    return out;
 }
 }  // namespace
 

@@ -11,27 +11,34 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
-void Transform::touched() { version_ = positionVersion_ = rotationVersion_ = ++gTransformClock; }
+void Transform::touched() {
+    changed(positionVersion_);
+    rotationVersion_ = positionVersion_;
+}
 
-uint64_t Transform::version() const {
-    uint64_t v = version_;
-    for (Transform* p = parent(); p; p = p->parent()) v = std::max(v, p->version_);
-    return v;
+void Transform::changed(uint64_t& stamp) {
+    stamp = ++gTransformClock;
+    markChain(stamp);
+}
+
+void Transform::markChain(uint64_t clock) {
+    chainVersion_ = clock;
+    for (SceneObject* c : owner_->children()) c->transform().markChain(clock);
 }
 
 void Transform::setLocalPosition(Vec3 p) {
     localPosition_ = p;
-    version_ = positionVersion_ = ++gTransformClock;
+    changed(positionVersion_);
 }
 
 void Transform::setLocalRotation(Quat q) {
     localRotation_ = q.normalized();
-    version_ = rotationVersion_ = ++gTransformClock;
+    changed(rotationVersion_);
 }
 
 void Transform::setLocalScale(Vec3 s) {
     localScale_ = s;
-    version_ = ++gTransformClock;
+    markChain(++gTransformClock);
 }
 
 Vec3 Transform::transformPoint(Vec3 local) const {
@@ -56,7 +63,7 @@ Vec3 Transform::inverseTransformPoint(Vec3 world) const {
 Vec3 Transform::position() const {
     Transform* par = parent();
     if (!par) return localPosition_;
-    uint64_t stamp = std::max(positionVersion_, par->version());
+    uint64_t stamp = std::max(positionVersion_, par->chainVersion_);
     if (stamp != worldPositionStamp_) {
         worldPosition_ = par->transformPoint(localPosition_);
         worldPositionStamp_ = stamp;
@@ -72,7 +79,7 @@ void Transform::setPosition(Vec3 world) {
 Quat Transform::rotation() const {
     Transform* par = parent();
     if (!par) return localRotation_;
-    uint64_t stamp = std::max(rotationVersion_, par->version());
+    uint64_t stamp = std::max(rotationVersion_, par->chainVersion_);
     if (stamp != worldRotationStamp_) {
         worldRotation_ = par->rotation() * localRotation_;
         worldRotationStamp_ = stamp;

@@ -44,7 +44,7 @@ public:
     void rotateZ(float degrees) { setLocalRotation(localRotation_ * Quat::fromAngleZ(degrees)); }
 
     /// Bumped whenever this transform or one above it is set by code; physics uses it to follow.
-    uint64_t version() const;
+    uint64_t version() const { return chainVersion_; }
 
     /// The world images of `n` local points, each exactly as transformPoint gives it, in one walk
     /// up the parents.
@@ -54,14 +54,20 @@ private:
     friend class SceneObject;
     /// Set by code in some way: a new parent, scale, or anything else.
     void touched();
+    /// Takes a fresh clock value as `stamp` (one of the two below) and as the version.
+    void changed(uint64_t& stamp);
+    /// Hands `clock` down as the version of this transform and everything below it.
+    void markChain(uint64_t clock);
 
     SceneObject* owner_;
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_{1, 1, 1};
-    uint64_t version_ = 0;          // clock at the last change of any kind
     uint64_t positionVersion_ = 0;  // clock at the last change of the local position or the parent
     uint64_t rotationVersion_ = 0;  // clock at the last change of the local rotation or the parent
+    // The newest clock among this transform and its parents, handed down at every change rather
+    // than gathered up at every question: changes are few, questions many.
+    uint64_t chainVersion_ = 0;
 
     // The world position and rotation as last computed, each with the newest clock among its
     // inputs at the time (own stamp and the parents' version). The clock only grows and every
