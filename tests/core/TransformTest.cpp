@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
+#include <vector>
 #include <functional>
 
 #include <nlohmann/json.hpp>
@@ -113,4 +115,20 @@ TEST(TransformPoints, EachPointAsTransformPointGivesIt) {
     for (int i = 0; i < 4; ++i) want[i] = b.transform().transformPoint(pts[i]);
     b.transform().transformPoints(pts, 4);
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(sameBits(pts[i], want[i])) << "point " << i;
+}
+
+TEST(TurnAboutZ, GivesTheBitsOfTheFullThreeAxisProduct) {
+    // The product fromEuler forms for any angles, written out, with the x and y halves at zero.
+    auto full = [](float zDeg) {
+        float zero = 0, hz = zDeg * kDegToRad * 0.5f;
+        Quat qx{std::sin(zero), 0, 0, std::cos(zero)}, qy{0, std::sin(zero), 0, std::cos(zero)};
+        Quat qz{0, 0, std::sin(hz), std::cos(hz)};
+        return (qy * qx * qz).normalized();
+    };
+    std::vector<float> angles = {0.0f, -0.0f, 1e-40f, -1e-40f, 1e-30f, 90, -90, 180, -180, 270, 360, -720, 1e7f, -3e9f};
+    for (int i = -200000; i <= 200000; ++i) angles.push_back(static_cast<float>(i) * 0.0137f);
+    for (float a : angles) {
+        ASSERT_TRUE(sameBits(Quat::fromEuler(0, 0, a), full(a))) << a;
+        ASSERT_TRUE(sameBits(Quat::fromAngleZ(a), full(a))) << a;
+    }
 }

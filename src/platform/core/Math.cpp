@@ -1,8 +1,18 @@
 #include "platform/core/Math.h"
 
+#include <bit>
+#include <cstdint>
+
 namespace gr {
 
 Quat Quat::fromEuler(Vec3 d) {
+    if (std::bit_cast<uint32_t>(d.x) == 0 && std::bit_cast<uint32_t>(d.y) == 0 && std::isfinite(d.z)) {
+        // A turn about z alone, as a 2D game mostly asks for. The product below then comes to
+        // exactly {+0, +0, sin + 0, cos} (the + 0 turns a -0 sine into +0, as the sums there do),
+        // so the sines and cosines of zero and the two products are left out.
+        float hz = d.z * kDegToRad * 0.5f;
+        return Quat{0, 0, std::sin(hz) + 0.0f, std::cos(hz)}.normalized();
+    }
     // Rotation about z first, then x, then y (q = qy * qx * qz).
     float hx = d.x * kDegToRad * 0.5f, hy = d.y * kDegToRad * 0.5f, hz = d.z * kDegToRad * 0.5f;
     Quat qx{std::sin(hx), 0, 0, std::cos(hx)};

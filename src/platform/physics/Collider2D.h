@@ -125,6 +125,7 @@ private:
     int layer_ = 0;                     // the layer its filter was made with
     float placement_[6] = {0, 0, 0, 0, 0, 0};  // object-to-host map its shapes were made with
     uint64_t queryStamp_ = 0;           // last area query that reported it
+    physics_detail::PoseAngle poseAngle_;  // the angle its own host last followed it with
 };
 
 /// A box. Scene field "size" [w, h] (default [1, 1]), centred on "offset".

@@ -52,7 +52,7 @@ void PhysicsWorld::Impl::syncBeforeStep() {
             // Code moved the object (or a parent) since the last step: the body goes there.
             b->syncedVersion_ = v;
             b->layer_ = layer;
-            Pose p = poseOf(t);
+            Pose p = poseOf(t, b->poseAngle_);
             follow(b->body_, p);
             b->writtenAngle_ = b->body_->GetAngle();
             if (b->type_ == BodyType::Dynamic) b->body_->SetAwake(true);
@@ -79,7 +79,7 @@ void PhysicsWorld::Impl::syncBeforeStep() {
         const Transform& t = c->transform();
         uint64_t v = t.version();
         if (v == c->syncedVersion_ && c->object().layer == c->layer_) continue;
-        Pose host = c->body_ ? poseOf(c->body_->transform()) : poseOf(t);
+        Pose host = c->body_ ? poseOf(c->body_->transform(), c->body_->poseAngle_) : poseOf(t, c->poseAngle_);
         if (c->ownsHost_) follow(c->host_, host);
         checkCollider(*c, host);
     }

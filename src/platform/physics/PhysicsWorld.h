@@ -15,6 +15,15 @@ class Collider2D;
 class Rigidbody2D;
 class SceneObject;
 
+namespace physics_detail {
+/// The world rotation a body or collider was last posed with and the angle read from it. The
+/// angle is a function of the rotation's bits alone, so an equal rotation gives it again.
+struct PoseAngle {
+    Quat rotation{0, 0, 0, 0};  // no turn is all zeros: the first pose always computes
+    float radians = 0;
+};
+}  // namespace physics_detail
+
 /// Counts of what is in the world (tests, tools, benchmarks).
 struct PhysicsStats {
     int bodies = 0;      ///< Rigidbody2D components in the world

@@ -78,6 +78,8 @@ struct Pose {
     float angle = 0;
 };
 Pose poseOf(const Transform& t);
+/// The same pose, the angle taken from `last` when the rotation is the one it was read from.
+Pose poseOf(const Transform& t, PoseAngle& last);
 /// The map from `objectT`'s space to the frame of a body posed at `host`.
 Placement placementOf(const Transform& objectT, const Pose& host);
 

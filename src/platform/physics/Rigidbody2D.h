@@ -120,6 +120,7 @@ private:
     uint64_t syncedVersion_ = 0;    // transform version last seen by the world
     float writtenAngle_ = 0;
     int layer_ = 0;                 // its object's layer at the last step
+    physics_detail::PoseAngle poseAngle_;  // the angle its last following was read with
 };
 
 }  // namespace gr

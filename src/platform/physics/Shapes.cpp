@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
@@ -191,10 +192,27 @@ void Placement::store(float out[6]) const {
     out[0] = a; out[1] = b; out[2] = c; out[3] = d; out[4] = tx; out[5] = ty;
 }
 
+namespace {
+float angleOf(Quat q) {
+    Vec3 x = q.rotate({1, 0, 0});
+    return std::atan2(x.y, x.x);
+}
+bool sameBits(const Quat& a, const Quat& b) { return std::memcmp(&a, &b, sizeof(Quat)) == 0; }
+}  // namespace
+
 Pose poseOf(const Transform& t) {
     Vec3 p = t.position();
-    Vec3 x = t.rotation().rotate({1, 0, 0});
-    return {{p.x, p.y}, std::atan2(x.y, x.x)};
+    return {{p.x, p.y}, angleOf(t.rotation())};
+}
+
+Pose poseOf(const Transform& t, PoseAngle& last) {
+    Vec3 p = t.position();
+    Quat q = t.rotation();
+    if (!sameBits(q, last.rotation)) {
+        last.radians = angleOf(q);
+        last.rotation = q;
+    }
+    return {{p.x, p.y}, last.radians};
 }
 
 Placement placementOf(const Transform& t, const Pose& host) {
