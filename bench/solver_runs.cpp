@@ -72,9 +72,14 @@ Spent playInWorker(Engine& eng, const solver::Level& level, const solver::Build&
     Spent s;
     const double cpu0 = childCpu();
     {
-        solver::WorkerPool pool(1, 120, [&](const std::string&, const solver::WorkerPool::Send& send) {
-            solver::playPlans(eng, level, build, plans, limits, [&](size_t k, const solver::RunResult& r) { send(solver::packResult(k, r)); });
-        });
+        // As the search's workers do: the opening every candidate shares is played once per worker.
+        solver::Level worker = level;
+        solver::WorkerPool pool(
+            1, 120,
+            [&](const std::string&, const solver::WorkerPool::Send& send) {
+                solver::playPlans(eng, worker, build, plans, limits, [&](size_t k, const solver::RunResult& r) { send(solver::packResult(k, r)); });
+            },
+            [&](std::string& error) { return solver::playOpening(eng, worker, error); });
         const double t0 = wallNow();
         for (int k = 0; k < tasks; ++k)
             pool.submit("play", [&](std::string_view m) {

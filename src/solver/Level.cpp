@@ -103,6 +103,8 @@ void prepareRuns(Engine& eng) {
     eng.system<AudioSystem>().clips().makeSoundStandIns();
 }
 
+double firstActionAt() { return hundredths(kFirstAction); }
+
 double playStartAt(const Build& build, const Level&) {
     return hundredths(startButtonHundredths(build) + kSwitch);
 }

@@ -32,6 +32,9 @@ struct Level {
     /// Found by trying each on-screen cell as a player's taps would: where a single object, the
     /// first portal of a pair and the second one are accepted.
     std::vector<Cell> singleCells, entryCells, exitCells;
+    /// Frames the loaded engine has already played of the opening every candidate plays alike
+    /// (playOpening): 0 in a level as loaded.
+    long openingFrames = 0;
 };
 
 /// Reads stock, tutorial, bounds and on-screen cells from the level just loaded in `engine` (before
@@ -44,6 +47,9 @@ bool inspectLoadedLevel(Engine& engine, Level& level, std::string& error);
 /// run plays. The runs play the same: these are caches, not the level's state.
 void prepareRuns(Engine& engine);
 
+/// Seconds from the start of the replay to a candidate's first step of its own (its first
+/// placement's, or the start button's): every candidate plays the same before it.
+double firstActionAt();
 /// Seconds from the start of the replay to the moment the runner appears (steering starts).
 double playStartAt(const Build& build, const Level& level);
 /// The replay's time of a change of steering `after` seconds into play, as a replay step holds it.

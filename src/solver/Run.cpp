@@ -132,6 +132,51 @@ double RunLimits::stuckAfterFor(const Level& level) const {
     return level.slowestGunRound > 0 ? std::max(stuckAfter, level.slowestGunRound + kShotArrives) : stuckAfter;
 }
 
+namespace {
+/// The frame before which a replay step at `at` seconds is taken: the first frame whose time is not
+/// earlier than the step's.
+long frameOfStep(double at) {
+    long f = std::max(0L, static_cast<long>(std::floor(at / kFrame)) - 1);
+    while (!(at <= static_cast<double>(f) * kFrame + 1e-9)) ++f;
+    return f;
+}
+
+/// Starts a candidate's replay on the loaded level, after the opening if the engine has played it.
+bool begin(ReplayRun& run, const Level& level) {
+    return level.openingFrames > 0 ? run.resumeOnLoadedScene(level.openingFrames) : run.beginOnLoadedScene();
+}
+}  // namespace
+
+bool playOpening(Engine& eng, Level& level, std::string& error) {
+    if (level.openingFrames > 0) return true;
+    // The opening is what every candidate's replay holds before its first step of its own: the
+    // steps of the empty build's replay before that moment, played up to the frame before it.
+    const double firstAction = firstActionAt();
+    const long frames = frameOfStep(firstAction);
+    nlohmann::json doc = placementReplay(level, Build{});
+    auto steps = nlohmann::json::array();
+    for (const auto& step : doc["steps"])
+        if (step["at"].get<double>() < firstAction) steps.push_back(step);
+    steps.push_back({{"at", static_cast<double>(frames - 1) * kFrame}, {"expect", nlohmann::json::object()}});
+    doc["steps"] = std::move(steps);
+    Replay replay;
+    if (!parseReplay(doc, replay, error)) return false;
+    ReplayRun run(eng, replay);
+    if (!run.beginOnLoadedScene()) {
+        error = run.outcome().message;
+        return false;
+    }
+    while (run.advance()) {
+    }
+    if (!run.outcome().ok || run.frame() != frames) {
+        error = "the opening of \"" + level.scene + "\" did not play: " +
+                (run.outcome().message.empty() ? "it ended after " + std::to_string(run.frame()) + " frames" : run.outcome().message);
+        return false;
+    }
+    level.openingFrames = frames;
+    return true;
+}
+
 bool tapsPlace(Engine& eng, const Level& level, const Build& build, bool entryOnly) {
     nlohmann::json doc = placementReplay(level, build);
     // Up to the start button, which stays unpressed (and before the exit's tap for `entryOnly`).
@@ -142,7 +187,7 @@ bool tapsPlace(Engine& eng, const Level& level, const Build& build, bool entryOn
     BuildStageScript* bs = map ? map->getComponent<BuildStageScript>() : nullptr;
     if (!bs || !parseReplay(doc, replay, error)) return false;
     ReplayRun run(eng, replay);
-    if (!run.beginOnLoadedScene()) return false;
+    if (!begin(run, level)) return false;
     while (run.advance()) {
     }
     if (!run.outcome().ok) return false;
@@ -162,12 +207,6 @@ struct Steering {
     std::optional<float> axis;     ///< what it holds now; nothing before play
     double steadyFrom = 0;         ///< replay seconds of its last change
 };
-
-long frameOfStep(double at) {
-    long f = std::max(0L, static_cast<long>(std::floor(at / kFrame)) - 1);
-    while (!(at <= static_cast<double>(f) * kFrame + 1e-9)) ++f;
-    return f;
-}
 
 /// What a run has seen so far, shared by every plan that has steered alike up to now.
 struct Watch {
@@ -201,7 +240,7 @@ void playPlans(Engine& eng, const Level& level, const Build& build, const std::v
     SceneObject* map = eng.scene().findWithTag("Map");
     BuildStageScript* bs = map ? map->getComponent<BuildStageScript>() : nullptr;
     ReplayRun run(eng, replay);
-    if (!bs || !run.beginOnLoadedScene()) return failAll(bs ? run.outcome().message : "no build stage");
+    if (!bs || !begin(run, level)) return failAll(bs ? run.outcome().message : "no build stage");
 
     std::vector<Steering> steering(plans.size());
     std::set<long> changeFrames;

@@ -62,6 +62,12 @@ std::optional<std::pair<size_t, RunResult>> unpackResult(std::string_view bytes)
 /// `entryOnly` the build is one portal pair and only its first portal is tapped.
 bool tapsPlace(Engine& engine, const Level& level, const Build& build, bool entryOnly = false);
 
+/// Plays, on the level just loaded in `engine`, the frames every candidate plays alike before its
+/// first step of its own (the tutorial's close, if the level has one), and notes them in
+/// `level.openingFrames`: the runs forked from this engine then start after them, as they would
+/// have gone on. For a worker about to fork many runs; false with `error` when they cannot be played.
+bool playOpening(Engine& engine, Level& level, std::string& error);
+
 /// Called with the index of a plan and its result, as each plan's run ends.
 using PlanDone = std::function<void(size_t plan, const RunResult& r)>;
 

@@ -54,7 +54,9 @@ Search::Search(Engine& engine, Level& level, SearchOptions options)
     : eng_(engine),
       level_(level),
       opt_(std::move(options)),
-      pool_(opt_.jobs, opt_.limits.maxPlay + 60.0, [this](const std::string& t, const WorkerPool::Send& send) { play(t, send); }) {}
+      pool_(opt_.jobs, opt_.limits.maxPlay + 60.0, [this](const std::string& t, const WorkerPool::Send& send) { play(t, send); },
+            // Each worker plays the opening every candidate shares once; its runs start after it.
+            [this](std::string& error) { return playOpening(eng_, level_, error); }) {}
 
 void Search::play(const std::string& t, const WorkerPool::Send& send) {
     std::string_view in(t);

@@ -64,12 +64,17 @@ std::string howItEnded(int status) {
 }
 
 /// A worker: takes tasks until the parent closes its pipe, each played in a fresh fork of itself.
-[[noreturn]] void workerLoop(int tasks, int out, const WorkerPool::Handler& handler) {
+[[noreturn]] void workerLoop(int tasks, int out, const WorkerPool::Handler& handler, const WorkerPool::Start& start) {
     const WorkerPool::Send send = [out](std::string_view m) {
         if (!sendFrame(out, kMessage, m)) ::_exit(3);  // the parent has gone
     };
-    std::string task;
+    std::string task, startError;
+    if (start && !start(startError) && startError.empty()) startError = "the worker could not start";
     while (readFrame(tasks, task)) {
+        if (!startError.empty()) {
+            if (!sendFrame(out, kFailed, startError)) break;
+            continue;
+        }
         const pid_t copy = ::fork();
         if (copy == 0) {
             ::close(tasks);
@@ -91,8 +96,9 @@ std::string howItEnded(int status) {
 }
 }  // namespace
 
-WorkerPool::WorkerPool(int workers, double quiet, Handler handler)
-    : quiet_(quiet), handler_(std::move(handler)), workers_(static_cast<size_t>(workers < 1 ? 1 : workers)) {
+WorkerPool::WorkerPool(int workers, double quiet, Handler handler, Start start)
+    : quiet_(quiet), handler_(std::move(handler)), start_(std::move(start)),
+      workers_(static_cast<size_t>(workers < 1 ? 1 : workers)) {
     // A worker that died must not take the parent with it when a task is written to it.
     ::signal(SIGPIPE, SIG_IGN);
     for (auto& w : workers_) spawn(w);
@@ -132,7 +138,7 @@ void WorkerPool::spawn(Worker& w) {
         }
         ::close(tasks[1]);
         ::close(answers[0]);
-        workerLoop(tasks[0], answers[1], handler_);
+        workerLoop(tasks[0], answers[1], handler_, start_);
     }
     ::close(tasks[0]);
     ::close(answers[1]);

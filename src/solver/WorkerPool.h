@@ -1,8 +1,8 @@
 #pragma once
 // Long-lived worker processes, forked once from a process that has loaded a level and will run no
-// frame of it. A worker takes one task at a time and plays it in a fresh fork of itself, so every
-// task starts from the loaded level exactly as a fresh `gridrun --headless --replay` would, and a
-// task that crashes or hangs costs only itself. The parent only hands out tasks and reads answers:
+// frame of it. A worker may first do, once, what every task would do first (`Start`); then it takes
+// one task at a time and plays it in a fresh fork of itself, so every task starts from the same
+// state, nothing of one task leaks into the next, and a task that crashes or hangs costs only itself. The parent only hands out tasks and reads answers:
 // the forks happen in the workers, in parallel, not one after another in the parent.
 //
 // A task's copy (and any copy it forks in turn, one at a time) sends any number of messages back
@@ -25,9 +25,12 @@ public:
     using Message = std::function<void(std::string_view message)>;
     /// The task is over: ok, or why not (crashed, killed, no worker).
     using Done = std::function<void(bool ok, const std::string& why)>;
+    /// Run once in each new worker before its first task, for what every task would otherwise do
+    /// first; false with `error` fails every task the worker is given, with that error.
+    using Start = std::function<bool(std::string& error)>;
 
     /// Forks `workers` workers now. A task that sends nothing for `quiet` seconds is killed.
-    WorkerPool(int workers, double quiet, Handler handler);
+    WorkerPool(int workers, double quiet, Handler handler, Start start = {});
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
@@ -62,6 +65,7 @@ private:
 
     double quiet_;
     Handler handler_;
+    Start start_;
     std::vector<Worker> workers_;
 };
 

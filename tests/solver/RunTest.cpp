@@ -125,4 +125,48 @@ TEST(SolverRuns, ARunnerWaitingAtAWallForTheCannonIsNotStuck) {
     EXPECT_EQ(cut.coins, 2);
 }
 
+TEST(SolverRuns, ARunAfterTheSharedOpeningIsTheRunFromTheStart) {
+    // A worker plays the frames every candidate plays alike once (Desert1's tutorial closed in them,
+    // City7's cannon already firing) and starts its runs after them: each must be the very run a
+    // copy of the level as loaded gives, plan by plan.
+    for (const char* scene : {"Desert1", "City7"}) {
+        SCOPED_TRACE(scene);
+        LoadedLevel l = load(scene);
+        const std::vector<Plan> plans = {Plan{}, {Plan::Kind::Stop, 1, 1}, {Plan::Kind::Turn, 10}, {Plan::Kind::Left}};
+        const auto fresh = inCopy([&](const PlanDone& done) { playPlans(*l.engine, l.level, l.designed, plans, {}, done); });
+        const auto opened = inCopy([&](const PlanDone& done) {
+            Level level = l.level;
+            std::string error;
+            if (!playOpening(*l.engine, level, error)) {
+                RunResult failed;
+                failed.message = "no opening: " + error;
+                for (size_t k = 0; k < plans.size(); ++k) done(k, failed);
+                return;
+            }
+            playPlans(*l.engine, level, l.designed, plans, {}, done);
+        });
+        ASSERT_EQ(fresh.size(), plans.size());
+        ASSERT_EQ(opened.size(), plans.size());
+        std::set<std::string> outcomes;
+        for (size_t k = 0; k < plans.size(); ++k) {
+            SCOPED_TRACE(plans[k].name());
+            const RunResult& a = fresh.at(k);
+            outcomes.insert(outcomeName(a.outcome));
+            const RunResult& b = opened.at(k);
+            EXPECT_EQ(b.message, a.message);
+            EXPECT_EQ(outcomeName(b.outcome), std::string(outcomeName(a.outcome)));
+            EXPECT_EQ(b.frames, a.frames);
+            EXPECT_EQ(b.endAt, a.endAt);
+            EXPECT_EQ(b.coins, a.coins);
+            EXPECT_EQ(b.progress, a.progress);
+            EXPECT_EQ(b.touched, a.touched);
+        }
+        EXPECT_GE(outcomes.size(), 2u);  // the plans lead to different runs
+        // The opening is the frames before the first placement's step at 0.2 s.
+        std::string error;
+        ASSERT_TRUE(playOpening(*l.engine, l.level, error)) << error;
+        EXPECT_EQ(l.level.openingFrames, 12);
+    }
+}
+
 }  // namespace

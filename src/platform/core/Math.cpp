@@ -1,12 +1,16 @@
 #include "platform/core/Math.h"
 
-#include <bit>
-#include <cstdint>
+#include <cmath>
 
 namespace gr {
 
+namespace {
+/// +0 itself, not -0 (whose turn the product below would carry into the signs of its zeros).
+bool isPlusZero(float v) { return v == 0.0f && !std::signbit(v); }
+}  // namespace
+
 Quat Quat::fromEuler(Vec3 d) {
-    if (std::bit_cast<uint32_t>(d.x) == 0 && std::bit_cast<uint32_t>(d.y) == 0 && std::isfinite(d.z)) {
+    if (isPlusZero(d.x) && isPlusZero(d.y) && std::isfinite(d.z)) {
         // A turn about z alone, as a 2D game mostly asks for. The product below then comes to
         // exactly {+0, +0, sin + 0, cos} (the + 0 turns a -0 sine into +0, as the sums there do),
         // so the sines and cosines of zero and the two products are left out.

@@ -242,6 +242,20 @@ bool ReplayRun::beginOnLoadedScene() {
     return true;
 }
 
+bool ReplayRun::resumeOnLoadedScene(long frames) {
+    if (!beginOnLoadedScene()) return false;
+    // advance() takes a step before the first frame whose time is not earlier than the step's.
+    const double lastPlayed = static_cast<double>(frames - 1) * kFrame;
+    for (; next_ < replay_.steps.size() && replay_.steps[next_].at <= lastPlayed + 1e-9; ++next_)
+        if (replay_.steps[next_].kind != ReplayStep::Kind::Call) {
+            out_.message = replay_.steps[next_].label + ": only calls can be taken before a resumed run";
+            over_ = true;
+            return false;
+        }
+    frame_ = frames;
+    return true;
+}
+
 bool ReplayRun::dispatch(const ReplayStep& s) {
     switch (s.kind) {
         case ReplayStep::Kind::Call: {

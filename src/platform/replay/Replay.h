@@ -72,6 +72,11 @@ public:
     /// Instead of begin(): the replay's scene is already loaded, with its prefs written, and no frame
     /// has run since (a process forked right after loading it). False when another scene is active.
     bool beginOnLoadedScene();
+    /// Like beginOnLoadedScene(), but the engine has already played the first `frames` frames of
+    /// this very replay (a copy forked from a process that played an opening every such replay
+    /// shares): the steps due in those frames count as taken. Only calls may be among them, as a
+    /// press would still owe its release. False (with outcome().message) otherwise.
+    bool resumeOnLoadedScene(long frames);
     /// Runs the steps that are due, then one frame. False (and no frame run) once the run is over:
     /// one frame after the last step, at a failed expectation or step, or after the frame in which
     /// the game asked to quit.
