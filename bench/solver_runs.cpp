@@ -15,10 +15,11 @@
 //                      switch, exit), one a task
 //   ten_s_runs_per_cpu_s  what a lone run of a 10-second level built like this one would reach:
 //                      the fixed part plus ten seconds at this level's cost per second of play
-// The lone runs (solver_solo/<level>) are measured in rounds, each a set of full runs and then a set
-// of runs to play start, and the median of the rounds is reported (_median), as one round can fall
-// on a moment the machine is busy elsewhere; bench/run spreads the rounds over the whole program's
-// run (--benchmark_enable_random_interleaving). The rest is solver_runs/<level>.
+// One run of solver_solo/<level> is one round: a set of full runs, then a set of runs to play start.
+// bench/run runs each level in processes of its own (a process that has loaded every level holds all
+// their parsed files, which every worker's fork then copies; gridrun-solve holds one level), five
+// rounds going round the levels, and reports the median of the rounds. The rest is
+// solver_runs/<level>.
 // The time to find the cells a tap can use comes before the search and is not counted.
 #include <benchmark/benchmark.h>
 
@@ -38,7 +39,6 @@ using namespace gr::bench;
 
 constexpr double kSearchSeconds = 3.0;
 constexpr int kFullRuns = 40;
-constexpr int kRounds = 5;
 
 /// The engine with `scene` loaded and inspected, as gridrun-solve starts.
 std::unique_ptr<Engine> loadLevel(const std::string& scene, solver::Level& level, std::string& error) {
@@ -200,8 +200,6 @@ int main(int argc, char** argv) {
         if (sol.name != sol.scene) continue;
         benchmark::RegisterBenchmark(("solver_solo/" + sol.name).c_str(), soloRuns, sol)
             ->Iterations(1)
-            ->Repetitions(kRounds)
-            ->ReportAggregatesOnly(true)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("solver_runs/" + sol.name).c_str(), sharedRuns, sol)
