@@ -108,6 +108,22 @@ Designed designedOf(const Solution& sol) {
     return {solver::buildOfReplay(d), solver::planOfReplay(d).value_or(solver::Plan{})};
 }
 
+/// The level loaded for a benchmark's iteration, or null with the iteration skipped.
+std::unique_ptr<Engine> loadOrSkip(benchmark::State& state, const Solution& sol, solver::Level& level) {
+    std::string error;
+    auto eng = loadLevel(sol.scene, level, error);
+    if (!eng) state.SkipWithError(error.c_str());
+    return eng;
+}
+
+/// Whether the designed build won as the solver played it; skips the iteration when not.
+bool wonOrSkip(benchmark::State& state, const solver::RunResult& last) {
+    if (last.won()) return true;
+    state.SkipWithError(("the designed build does not win as the solver plays it: " +
+                         std::string(solver::outcomeName(last.outcome))).c_str());
+    return false;
+}
+
 /// One round of lone runs: the designed build won kFullRuns times, one run a task, each in its own
 /// copy, as the search plays a new build; then the same build only up to play start as many times,
 /// for the part of a run that every level pays alike.
@@ -116,20 +132,12 @@ void soloRuns(benchmark::State& state, const Solution& sol) {
     solver::RunLimits toPlayStart;
     toPlayStart.maxPlay = 0;
     for (auto _ : state) {
-        std::string error;
         solver::Level level;
-        auto eng = loadLevel(sol.scene, level, error);
-        if (!eng) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
+        auto eng = loadOrSkip(state, sol, level);
+        if (!eng) return;
         solver::RunResult last, pre;
         const Spent full = playInWorker(*eng, level, designed.build, {designed.plan}, kFullRuns, last);
-        if (!last.won()) {
-            state.SkipWithError(("the designed build does not win as the solver plays it: " +
-                                 std::string(solver::outcomeName(last.outcome))).c_str());
-            return;
-        }
+        if (!wonOrSkip(state, last)) return;
         const Spent fixed = playInWorker(*eng, level, designed.build, {designed.plan}, kFullRuns, pre, toPlayStart);
         if (pre.outcome != solver::Outcome::TimeUp) {
             state.SkipWithError(("the designed build's run to play start ended in " +
@@ -151,20 +159,12 @@ void soloRuns(benchmark::State& state, const Solution& sol) {
 void sharedRuns(benchmark::State& state, const Solution& sol) {
     const Designed designed = designedOf(sol);
     for (auto _ : state) {
-        std::string error;
         solver::Level level;
-        auto eng = loadLevel(sol.scene, level, error);
-        if (!eng) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
+        auto eng = loadOrSkip(state, sol, level);
+        if (!eng) return;
         solver::RunResult last;
         playInWorker(*eng, level, designed.build, {designed.plan}, 1, last);
-        if (!last.won()) {
-            state.SkipWithError(("the designed build does not win as the solver plays it: " +
-                                 std::string(solver::outcomeName(last.outcome))).c_str());
-            return;
-        }
+        if (!wonOrSkip(state, last)) return;
         std::vector<solver::Plan> plans = solver::otherPlans(last.playTime, 0.5);
         plans.insert(plans.begin(), solver::Plan{});
         const Spent family = playInWorker(*eng, level, designed.build, plans, 1, last);
@@ -176,6 +176,7 @@ void sharedRuns(benchmark::State& state, const Solution& sol) {
         Spent search;
         {
             solver::Search s(*eng, level, opt);
+            std::string error;
             if (!s.findCells(error)) {
                 state.SkipWithError(error.c_str());
                 return;
