@@ -12,8 +12,7 @@
 namespace gr {
 
 using physics_detail::colliderOf;
-using physics_detail::Placement;
-using physics_detail::placementOf;
+using physics_detail::placementMoved;
 using physics_detail::Pose;
 using physics_detail::poseOf;
 
@@ -102,8 +101,7 @@ void PhysicsWorld::Impl::checkCollider(Collider2D& c, const Pose& host) {
         c.layer_ = layer;
         for (b2Fixture* f : c.fixtures_) f->Refilter();
     }
-    Placement pl = placementOf(t, host);
-    if (!pl.sameAs(c.placement_) || c.fixtures_.empty()) reshape(c);
+    if (c.fixtures_.empty() || placementMoved(t, host, c.placement_)) reshape(c);
 }
 
 void PhysicsWorld::Impl::writeBack() {

@@ -82,6 +82,9 @@ Pose poseOf(const Transform& t);
 Pose poseOf(const Transform& t, PoseAngle& last);
 /// The map from `objectT`'s space to the frame of a body posed at `host`.
 Placement placementOf(const Transform& objectT, const Pose& host);
+/// Whether placementOf(objectT, host) would differ from the placement `made` (Placement::store),
+/// as Placement::sameAs judges it.
+bool placementMoved(const Transform& objectT, const Pose& host, const float made[6]);
 
 /// One recorded contact change, dispatched after the step.
 struct ContactEvent {
