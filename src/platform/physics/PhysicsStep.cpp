@@ -43,8 +43,9 @@ void PhysicsWorld::Impl::step(float dt) {
 }
 
 void PhysicsWorld::Impl::syncBeforeStep() {
+    // Transforms are reached through their objects here: this runs before every step and query.
     for (Rigidbody2D* b : bodies) {
-        const Transform& t = b->transform();
+        const Transform& t = b->object().transform();
         uint64_t v = t.version();
         int layer = b->object().layer;
         if (v != b->syncedVersion_ || layer != b->layer_) {
@@ -75,10 +76,10 @@ void PhysicsWorld::Impl::syncBeforeStep() {
     for (size_t i = 0; i < colliders.size(); ++i) {
         Collider2D* c = colliders[i];
         if (c->followsBody_) continue;
-        const Transform& t = c->transform();
-        uint64_t v = t.version();
-        if (v == c->syncedVersion_ && c->object().layer == c->layer_) continue;
-        Pose host = c->body_ ? poseOf(c->body_->transform(), c->body_->poseAngle_) : poseOf(t, c->poseAngle_);
+        const SceneObject& o = c->object();
+        const Transform& t = o.transform();
+        if (t.version() == c->syncedVersion_ && o.layer == c->layer_) continue;
+        Pose host = c->body_ ? poseOf(c->body_->object().transform(), c->body_->poseAngle_) : poseOf(t, c->poseAngle_);
         if (c->ownsHost_) follow(c->host_, host);
         checkCollider(*c, host);
     }
@@ -94,7 +95,7 @@ void PhysicsWorld::Impl::syncBeforeStep() {
 }
 
 void PhysicsWorld::Impl::checkCollider(Collider2D& c, const Pose& host) {
-    const Transform& t = c.transform();
+    const Transform& t = c.object().transform();
     c.syncedVersion_ = t.version();
     int layer = c.object().layer;
     if (layer != c.layer_ && layer >= 0 && layer < 32) {
@@ -110,7 +111,7 @@ void PhysicsWorld::Impl::writeBack() {
         b2Body* body = b->body_;
         if (!body->IsAwake()) continue;
         const b2Vec2& p = body->GetPosition();
-        Transform& t = b->transform();
+        Transform& t = b->object().transform();
         if (!t.parent()) {
             Vec3 lp = t.localPosition();
             if (lp.x != p.x || lp.y != p.y) t.setLocalPosition({p.x, p.y, lp.z});
@@ -129,7 +130,7 @@ void PhysicsWorld::Impl::writeBack() {
         for (b2Body* host : {body, b->sensorBody_}) {
             if (!host) continue;
             for (b2Fixture* f = host->GetFixtureList(); f; f = f->GetNext())
-                if (Collider2D* c = colliderOf(f); c && !c->followsBody_) c->syncedVersion_ = c->transform().version();
+                if (Collider2D* c = colliderOf(f); c && !c->followsBody_) c->syncedVersion_ = c->object().transform().version();
         }
     }
 }

@@ -116,7 +116,10 @@ private:
     std::vector<PairCount>& pairs_;
 };
 
-Collider2D* colliderOf(const b2Fixture* f);
+/// The collider a fixture was made for (asked for every fixture the sync and the queries walk).
+inline Collider2D* colliderOf(const b2Fixture* f) {
+    return f ? reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer) : nullptr;
+}
 
 }  // namespace gr::physics_detail
 
