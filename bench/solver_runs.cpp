@@ -26,6 +26,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchSupport.h"
+#include "solver/BindNow.h"
 #include "solver/Report.h"
 #include "solver/Search.h"
 #include "solver/WorkerPool.h"
@@ -241,6 +242,7 @@ void sharedRuns(benchmark::State& state, const Solution& sol) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    solver::bindEverySymbolAtStart(argv);  // as gridrun-solve starts
     for (const auto& sol : solutions()) {
         // Only a level's own solution: the per-skin ones play the same levels.
         if (sol.name != sol.scene) continue;
