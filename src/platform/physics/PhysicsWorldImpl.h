@@ -86,6 +86,11 @@ Placement placementOf(const Transform& objectT, const Pose& host);
 /// as Placement::sameAs judges it.
 bool placementMoved(const Transform& objectT, const Pose& host, const float made[6]);
 
+/// The corners of an upright box, counter-clockwise from the lower left, each the very point Box2D's
+/// b2PolygonShape::SetAsBox(half.x, half.y, centre, 0) makes: what a distance test needs of the
+/// box, without the normals and centroid a shape also works out.
+void boxCorners(b2Vec2 half, b2Vec2 centre, b2Vec2 out[4]);
+
 /// One recorded contact change, dispatched after the step.
 struct ContactEvent {
     Ref<Collider2D> a, b;

@@ -256,6 +256,12 @@ bool placementMoved(const Transform& t, const Pose& host, const float made[6]) {
     return !placementFrom(t.position(), axes[0], axes[1], host).sameAs(made);
 }
 
+void boxCorners(b2Vec2 half, b2Vec2 centre, b2Vec2 out[4]) {
+    const b2Transform xf(centre, b2Rot(0));
+    const b2Vec2 local[4] = {{-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};
+    for (int i = 0; i < 4; ++i) out[i] = b2Mul(xf, local[i]);
+}
+
 }  // namespace physics_detail
 
 // ---------------------------------------------------------------- the three plain colliders

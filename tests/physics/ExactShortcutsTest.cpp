@@ -1,10 +1,14 @@
-// The quick test the world uses to decide whether a collider's shapes must be made again gives
-// exactly the answer of the full placement, right at the edge of its tolerance too.
+// Shortcuts the physics world takes before every step and query give exactly what the long way
+// gives: the quick test whether a collider's shapes must be made again (right at the edge of its
+// tolerance too), and the corners of a query box.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -15,6 +19,7 @@
 #include "support/Harness.h"
 
 using namespace gr;
+using physics_detail::boxCorners;
 using physics_detail::placementMoved;
 using physics_detail::placementOf;
 using physics_detail::Pose;
@@ -95,6 +100,30 @@ TEST_F(PlacementCheck, AgreesWhenTheScaleOrTurnIsNotFinite) {
     leaf->transform().setLocalRotation(Quat(nan, 0, 0, 1));
     Pose host = poseOf(leaf->transform());
     EXPECT_EQ(placementMoved(leaf->transform(), host, made), !placementOf(leaf->transform(), host).sameAs(made));
+}
+
+// Bit for bit, any NaN matching any other (two compilations may give a NaN another payload).
+bool sameBits(float a, float b) { return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST(QueryBox, CornersAreBitForBitTheBoxShapes) {
+    const float inf = std::numeric_limits<float>::infinity();
+    std::mt19937 rng(99);
+    std::vector<std::pair<b2Vec2, b2Vec2>> cases = {
+        {{0, 0}, {0, 0}},       {{0, 0}, {-0.0f, -0.0f}}, {{0.5f, 0.005f}, {-12.49f, -3.005f}},
+        {{inf, 1}, {0, 2}},     {{3e38f, 3e38f}, {1, -1}}, {{1e-30f, 0}, {-0.0f, 1e30f}}};
+    for (int i = 0; i < 2000; ++i)
+        cases.push_back({{draw(rng, 2) < 0 ? 0.0f : std::fabs(draw(rng, 5)), std::fabs(draw(rng, 0.1f))},
+                         {draw(rng, 100), draw(rng, 100)}});
+    for (auto [half, centre] : cases) {
+        b2PolygonShape shape;
+        shape.SetAsBox(half.x, half.y, centre, 0);
+        b2Vec2 corners[4];
+        boxCorners(half, centre, corners);
+        ASSERT_EQ(shape.m_count, 4);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_TRUE(sameBits(corners[k].x, shape.m_vertices[k].x) && sameBits(corners[k].y, shape.m_vertices[k].y))
+                << "corner " << k << " of " << half.x << " x " << half.y << " at " << centre.x << ", " << centre.y;
+    }
 }
 
 }  // namespace
