@@ -100,22 +100,26 @@ bool joinedEarlier(const Collider2D* a, const Collider2D* b) {
 }
 }  // namespace
 
-// The fixtures in `area` that `hitsFixture` accepts, then the tilemaps `hitsMap` accepts, in the
+// The tilemaps `hitsMap` accepts and the fixtures in `area` that `hitsFixture` accepts, in the
 // order they joined the world. Queries see objects where code has put them, also between steps.
+// A tilemap answers from its cells, far quicker than Box2D's tree and shape tests, so with
+// `firstOnly` (the character's ground test, every step) a floor of cells settles it alone.
 template <class FixtureHit, class MapHit>
 int PhysicsWorld::Impl::query(b2AABB area, uint32_t mask, std::vector<Collider2D*>& out, bool firstOnly,
                               FixtureHit hitsFixture, MapHit hitsMap) {
     syncBeforeStep();
     size_t start = out.size();
-    ShapeQuery<FixtureHit> q(hitsFixture, mask, ++queryStamp, out, firstOnly);
-    world.QueryAABB(&q, area);
-    int found = q.found();
+    ++queryStamp;
+    int found = 0;
     for (TilemapCollider2D* tm : tilemaps) {
-        if (firstOnly && found > 0) break;
         if (!takeForQuery(*tm, queryStamp, mask) || !hitsMap(*tm)) continue;
         out.push_back(tm);
         ++found;
+        if (firstOnly) return found;
     }
+    ShapeQuery<FixtureHit> q(hitsFixture, mask, queryStamp, out, firstOnly);
+    world.QueryAABB(&q, area);
+    found += q.found();
     std::sort(out.begin() + static_cast<long>(start), out.end(), joinedEarlier);
     return found;
 }
