@@ -19,6 +19,7 @@
 #include "support/Harness.h"
 
 using namespace gr;
+using physics_detail::angleGap;
 using physics_detail::boxCorners;
 using physics_detail::placementMoved;
 using physics_detail::placementOf;
@@ -124,6 +125,27 @@ TEST(QueryBox, CornersAreBitForBitTheBoxShapes) {
             EXPECT_TRUE(sameBits(corners[k].x, shape.m_vertices[k].x) && sameBits(corners[k].y, shape.m_vertices[k].y))
                 << "corner " << k << " of " << half.x << " x " << half.y << " at " << centre.x << ", " << centre.y;
     }
+}
+
+TEST(AngleGap, IsTheRemainderOfTheDifference) {
+    std::vector<float> angles = {0.0f, -0.0f, kPi, -kPi, 2 * kPi, 1e-30f, 100.0f, -1000.5f,
+                                 std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+    // Either side of half a turn and of a whole one, a few steps of the last bit.
+    for (float edge : {kPi, -kPi, 2 * kPi}) {
+        float below = edge, above = edge;
+        for (int i = 0; i < 4; ++i) {
+            below = std::nextafter(below, 0.0f);
+            above = std::nextafter(above, 10 * edge);
+            angles.insert(angles.end(), {below, above});
+        }
+    }
+    std::mt19937 rng(7);
+    for (int i = 0; i < 5000; ++i) angles.push_back(draw(rng, 8));
+    for (float a : angles)
+        for (float b : {0.0f, -0.0f, 0.5f, -kPi, kPi * 0.5f, 3.0f}) {
+            float want = std::fabs(std::remainder(a - b, 2 * kPi));
+            EXPECT_TRUE(sameBits(angleGap(a, b), want)) << a << " - " << b;
+        }
 }
 
 }  // namespace

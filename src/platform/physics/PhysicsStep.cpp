@@ -11,6 +11,7 @@
 
 namespace gr {
 
+using physics_detail::angleGap;
 using physics_detail::colliderOf;
 using physics_detail::placementMoved;
 using physics_detail::Pose;
@@ -22,8 +23,6 @@ constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
 // Reading a rotation back from a quaternion is not bit-exact; smaller differences are not a turn.
 constexpr float kAngleTolerance = 1e-5f;
-
-float angleGap(float a, float b) { return std::fabs(std::remainder(a - b, 2 * kPi)); }
 
 /// Moves `body` to `pose` when it is elsewhere; the small drift of a read-back angle is ignored.
 void follow(b2Body* body, const Pose& pose) {

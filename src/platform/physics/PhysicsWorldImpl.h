@@ -4,6 +4,7 @@
 #include <box2d/b2_distance.h>
 #include <box2d/box2d.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -80,6 +81,14 @@ struct Pose {
 Pose poseOf(const Transform& t);
 /// The same pose, the angle taken from `last` when the rotation is the one it was read from.
 Pose poseOf(const Transform& t, PoseAngle& last);
+/// How far apart two angles are, in radians, the whole turns taken out (0 to pi).
+inline float angleGap(float a, float b) {
+    float d = a - b;
+    // Up to half a turn the remainder is the difference itself, exactly (the quotient rounds to 0,
+    // a tie to the even 0), so only larger gaps need the library call.
+    if (std::fabs(d) <= kPi) return std::fabs(d);
+    return std::fabs(std::remainder(d, 2 * kPi));
+}
 /// The map from `objectT`'s space to the frame of a body posed at `host`.
 Placement placementOf(const Transform& objectT, const Pose& host);
 /// Whether placementOf(objectT, host) would differ from the placement `made` (Placement::store),
