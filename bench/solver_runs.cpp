@@ -10,12 +10,14 @@
 // The first two also per CPU second (_per_cpu_s: the user and system time of the worker and every
 // copy it forked), which a busy machine does not change as much as the wall clock. (The search's
 // CPU is not told apart from that of finding the cells, so it has the wall rate only.)
-//   fixed_ms           CPU of the part of a lone run that does not grow with the level: the same
-//                      build played only to the moment the runner appears (fork, taps, the 2 s
-//                      switch, exit), one a task
+//   fixed_ms           CPU of the part of a lone run before the runner appears: the same build
+//                      played only to that moment (fork, taps, the 2 s switch, exit), one a task
+//   play_second_ms     CPU of one more second of play: the later half of the level's play, from the
+//                      difference between runs to the flag and runs cut off halfway there
 //   ten_s_runs_per_cpu_s  what a lone run of a 10-second level built like this one would reach:
-//                      the fixed part plus ten seconds at this level's cost per second of play
-// One run of solver_solo/<level> is one round: a set of full runs, then a set of runs to play start.
+//                      this level's run with its play made ten seconds long at play_second_ms
+// One run of solver_solo/<level> is one round: runs to the flag, to play start and to halfway,
+// taking turns.
 // bench/run runs each level in processes of its own (a process that has loaded every level holds all
 // their parsed files, which every worker's fork then copies; gridrun-solve holds one level), five
 // rounds going round the levels, and reports the median of the rounds. The rest is
@@ -24,6 +26,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchSupport.h"
+#include "solver/BindNow.h"
 #include "solver/Report.h"
 #include "solver/Search.h"
 #include "solver/WorkerPool.h"
@@ -31,6 +34,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -64,35 +68,61 @@ struct Spent {
     double perCpuSecond() const { return runs / std::max(cpu, 1e-9); }
 };
 
-/// Plays `plans` on `build` as `tasks` tasks one after another in one worker, as the search hands
-/// them out; `last` is the last result that came back.
+/// One worker that plays `plans` on `build` for every task, as the search hands them out. Its CPU
+/// (the worker's and every copy it forked) is known once it is gone.
+class Worker {
+public:
+    Worker(Engine& eng, const solver::Level& level, const solver::Build& build, std::vector<solver::Plan> plans,
+           const solver::RunLimits& limits = {})
+        : level_(level), plans_(std::move(plans)),
+          // As the search's workers do: the opening every candidate shares is played once per worker.
+          pool_(std::make_unique<solver::WorkerPool>(
+              1, 120,
+              [this, &eng, build, limits](const std::string&, const solver::WorkerPool::Send& send) {
+                  solver::playPlans(eng, level_, build, plans_, limits,
+                                    [&](size_t k, const solver::RunResult& r) { send(solver::packResult(k, r)); });
+              },
+              [this, &eng](std::string& error) { return solver::playOpening(eng, level_, error); })) {}
+    Worker(const Worker&) = delete;  // its pool's calls hold this worker's address
+    Worker& operator=(const Worker&) = delete;
+
+    /// Plays one task to its end; `last` is the last result that came back.
+    void play(solver::RunResult& last) {
+        const double t0 = wallNow();
+        pool_->submit("play", [&](std::string_view m) {
+            if (auto r = solver::unpackResult(m)) {
+                last = r->second;
+                ++spent_.runs;
+            }
+        }, nullptr);
+        pool_->drain();
+        spent_.wall += wallNow() - t0;
+    }
+
+    /// Ends the worker and returns what its tasks cost. Only this worker may end meanwhile: the CPU
+    /// is that of every child waited for in between.
+    Spent finish() {
+        const double cpu0 = childCpu();
+        pool_.reset();
+        spent_.cpu += childCpu() - cpu0;
+        return spent_;
+    }
+
+private:
+    solver::Level level_;
+    std::vector<solver::Plan> plans_;
+    Spent spent_;
+    std::unique_ptr<solver::WorkerPool> pool_;
+};
+
+/// Plays `plans` on `build` as `tasks` tasks one after another in one worker; `last` is the last
+/// result that came back.
 Spent playInWorker(Engine& eng, const solver::Level& level, const solver::Build& build,
                    const std::vector<solver::Plan>& plans, int tasks, solver::RunResult& last,
                    const solver::RunLimits& limits = {}) {
-    Spent s;
-    const double cpu0 = childCpu();
-    {
-        // As the search's workers do: the opening every candidate shares is played once per worker.
-        solver::Level worker = level;
-        solver::WorkerPool pool(
-            1, 120,
-            [&](const std::string&, const solver::WorkerPool::Send& send) {
-                solver::playPlans(eng, worker, build, plans, limits, [&](size_t k, const solver::RunResult& r) { send(solver::packResult(k, r)); });
-            },
-            [&](std::string& error) { return solver::playOpening(eng, worker, error); });
-        const double t0 = wallNow();
-        for (int k = 0; k < tasks; ++k)
-            pool.submit("play", [&](std::string_view m) {
-                if (auto r = solver::unpackResult(m)) {
-                    last = r->second;
-                    ++s.runs;
-                }
-            }, nullptr);
-        pool.drain();
-        s.wall = wallNow() - t0;
-    }
-    s.cpu = childCpu() - cpu0;
-    return s;
+    Worker w(eng, level, build, plans, limits);
+    for (int k = 0; k < tasks; ++k) w.play(last);
+    return w.finish();
 }
 
 /// The level's designed build and steering, read from its solution replay.
@@ -125,33 +155,49 @@ bool wonOrSkip(benchmark::State& state, const solver::RunResult& last) {
 }
 
 /// One round of lone runs: the designed build won kFullRuns times, one run a task, each in its own
-/// copy, as the search plays a new build; then the same build only up to play start as many times,
-/// for the part of a run that every level pays alike.
+/// copy, as the search plays a new build. Beside them, as many runs of the same build cut off at
+/// play start (the part every run pays before the runner appears) and halfway to the flag (the
+/// later half of the play gives what another second of play costs, once the copy's first touches of
+/// memory and caches are paid). The three take turns, one run each, so that they meet the machine
+/// as it is at the same moment.
 void soloRuns(benchmark::State& state, const Solution& sol) {
     const Designed designed = designedOf(sol);
-    solver::RunLimits toPlayStart;
-    toPlayStart.maxPlay = 0;
     for (auto _ : state) {
         solver::Level level;
         auto eng = loadOrSkip(state, sol, level);
         if (!eng) return;
-        solver::RunResult last, pre;
-        const Spent full = playInWorker(*eng, level, designed.build, {designed.plan}, kFullRuns, last);
+        solver::RunResult last, pre, half;
+        playInWorker(*eng, level, designed.build, {designed.plan}, 1, last);
         if (!wonOrSkip(state, last)) return;
-        const Spent fixed = playInWorker(*eng, level, designed.build, {designed.plan}, kFullRuns, pre, toPlayStart);
-        if (pre.outcome != solver::Outcome::TimeUp) {
-            state.SkipWithError(("the designed build's run to play start ended in " +
-                                 std::string(solver::outcomeName(pre.outcome))).c_str());
-            return;
+        const double play = last.playTime;
+        solver::RunLimits toPlayStart, toHalfway;
+        toPlayStart.maxPlay = 0;
+        toHalfway.maxPlay = play / 2;
+        Worker toFlag(*eng, level, designed.build, {designed.plan});
+        Worker toStart(*eng, level, designed.build, {designed.plan}, toPlayStart);
+        Worker toHalf(*eng, level, designed.build, {designed.plan}, toHalfway);
+        for (int k = 0; k < kFullRuns; ++k) {
+            toFlag.play(last);
+            toStart.play(pre);
+            toHalf.play(half);
         }
+        const Spent full = toFlag.finish(), fixed = toStart.finish(), halfway = toHalf.finish();
+        if (!wonOrSkip(state, last)) return;
+        for (const solver::RunResult* cut : {&pre, &half})
+            if (cut->outcome != solver::Outcome::TimeUp) {
+                state.SkipWithError(("the designed build's run cut short ended in " +
+                                     std::string(solver::outcomeName(cut->outcome))).c_str());
+                return;
+            }
         const double runCpu = 1.0 / full.perCpuSecond(), fixedCpu = 1.0 / fixed.perCpuSecond();
-        const double perPlaySecond = std::max(0.0, runCpu - fixedCpu) / std::max(last.playTime, 1e-3);
-        state.SetIterationTime(full.wall + fixed.wall);
+        const double perPlaySecond = std::max(0.0, runCpu - 1.0 / halfway.perCpuSecond()) / std::max(play - half.playTime, 1e-3);
+        state.SetIterationTime(full.wall + fixed.wall + halfway.wall);
         state.counters["full_runs_per_s"] = full.perSecond();
         state.counters["full_runs_per_cpu_s"] = full.perCpuSecond();
         state.counters["fixed_ms"] = fixedCpu * 1e3;
-        state.counters["ten_s_runs_per_cpu_s"] = 1.0 / (fixedCpu + 10.0 * perPlaySecond);
-        state.counters["full_play_s"] = last.playTime;
+        state.counters["play_second_ms"] = perPlaySecond * 1e3;
+        state.counters["ten_s_runs_per_cpu_s"] = 1.0 / std::max(runCpu + (10.0 - play) * perPlaySecond, 1e-9);
+        state.counters["full_play_s"] = play;
     }
 }
 
@@ -196,6 +242,7 @@ void sharedRuns(benchmark::State& state, const Solution& sol) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    solver::bindEverySymbolAtStart(argv);  // as gridrun-solve starts
     for (const auto& sol : solutions()) {
         // Only a level's own solution: the per-skin ones play the same levels.
         if (sol.name != sol.scene) continue;

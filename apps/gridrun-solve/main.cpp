@@ -15,6 +15,7 @@
 #include "platform/core/Engine.h"
 #include "platform/data/SceneManager.h"
 #include "platform/replay/Replay.h"
+#include "solver/BindNow.h"
 #include "solver/Report.h"
 #include "solver/Search.h"
 
@@ -52,6 +53,7 @@ int listLevels(gr::Engine& engine) {
 
 int main(int argc, char** argv) {
     using namespace gr;
+    solver::bindEverySymbolAtStart(argv);
     app::SolveOptions opt;
     std::string error;
     if (!app::parseSolveOptions(argc, argv, opt, error)) return fail(error + "\n" + app::solveUsage());
