@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <bit>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 
@@ -312,4 +314,45 @@ TEST(AnimationFiles, ANumberBeyondADoubleIsRefusedNamingTheFile) {
     EXPECT_FALSE(lib.loadFolder(dir.string(), error));
     EXPECT_NE(error.find("animations/huge.json: not valid JSON"), std::string::npos) << error;
     fs::remove_all(dir);
+}
+
+TEST_F(Animators, AStepThatOnlyCountsTimeShowsWhatAFullStepWould) {
+    // Twin's animator has a parameter no transition reads moved every step, so each of its steps is
+    // worked out in full; Hero's may only count its time. Both must show the same at every step.
+    load(R"({"name":"Hero","components":[{"type":"SpriteRenderer","sprite":"anim"},{"type":"Animator","controller":"walker"}]},
+            {"name":"Twin","components":[{"type":"SpriteRenderer","sprite":"anim"},{"type":"Animator","controller":"walker"}]})");
+    Animator* a[2] = {obj("Hero")->getComponent<Animator>(), obj("Twin")->getComponent<Animator>()};
+    SpriteRenderer* s[2] = {obj("Hero")->getComponent<SpriteRenderer>(), obj("Twin")->getComponent<SpriteRenderer>()};
+    // Steps that land on frame ends exactly (0.05, 0.1) and between them, none at all, and long ones.
+    const float dts[] = {1 / 60.0f, 0.05f, 0.0f, 1 / 60.0f, 0.1f, 1 / 30.0f, 0.0173f, 0.45f};
+    for (int i = 0; i < 1500; ++i) {
+        float dt = dts[(i * 7 + i / 11) % 8];
+        for (int k = 0; k < 2; ++k) {
+            if (i % 150 == 20) a[k]->setFloat("WalkFloat", 1);
+            if (i % 150 == 60) a[k]->setFloat("WalkFloat", 0);
+            if (i % 150 == 90) a[k]->setTrigger("JumpTrigger");  // a one-shot that leaves after its clip
+            if (i % 97 == 5) s[k]->setSprite("anim", "idle");    // a picture set from outside
+            if (i == 1300) a[k]->setBool("DeathBool", true);     // for good: a tint fading in
+            if (i == 1303 || i == 1400) s[k]->setColor(Color::green());  // a colour set from outside
+            if (k == 1) a[k]->setFloat("Speedy", static_cast<float>(i));
+            a[k]->advance(dt);
+        }
+        ASSERT_EQ(a[0]->currentState(), a[1]->currentState()) << "step " << i;
+        ASSERT_EQ(std::bit_cast<uint32_t>(a[0]->stateTime()), std::bit_cast<uint32_t>(a[1]->stateTime())) << "step " << i;
+        ASSERT_EQ(s[0]->frame(), s[1]->frame()) << "step " << i;
+        ASSERT_EQ(s[0]->pictureVersion(), s[1]->pictureVersion()) << "step " << i;
+        ASSERT_EQ(s[0]->color(), s[1]->color()) << "step " << i;
+    }
+}
+
+TEST_F(Animators, AColourSetFromOutsideIsTakenBackOnceTheFadeIsOver) {
+    make();
+    anim->setBool("DeathBool", true);
+    anim->advance(0.01f);
+    anim->advance(0.6f);  // past the 0.5 s fade
+    ASSERT_EQ(sprite->color(), Color::red());
+    anim->advance(0.1f);
+    sprite->setColor(Color::green());
+    anim->advance(0.1f);
+    EXPECT_EQ(sprite->color(), Color::red());
 }

@@ -59,3 +59,30 @@ TEST(LoopTime, EdgesJumpsAndOddValuesStillGiveFmod) {
     for (float len : {0.7f, 0.25f, 0.7f})
         for (float t : {10.0f, 10.5f, 10.75f}) EXPECT_TRUE(sameAsFmod(l.wrap(t, len), t, len));
 }
+
+TEST(LoopTime, TimesBelowTheStillBoundWrapShortOfItInTheSameLoop) {
+    // Every float from t up to the bound must wrap to [wrap(t), x): an animator skips its frame
+    // search over those times. Checked on the floats just under the bound, where rounding bites.
+    const float lengths[] = {0.3f, 7 / 12.0f, 4 / 60.0f, 2.5f, 1e-3f * 3};
+    for (float length : lengths)
+        for (float t : {0.0f, 0.05f, 1.0f, 17.3f, 123.456f, 4000.5f})
+            for (float part : {0.25f, 0.5f, 0.999f, 1.0f, INFINITY}) {
+                LoopTime loop;
+                float from = loop.wrap(t, length);
+                float x = part * length;
+                if (!(from < x)) continue;
+                double bound = loop.stillBelow(x);
+                ASSERT_GT(bound, t) << "no use at " << t << " of " << length;
+                float below = std::nextafter(static_cast<float>(bound), 0.0f);
+                while (static_cast<double>(below) >= bound) below = std::nextafter(below, 0.0f);
+                for (int i = 0; i < 200 && below >= t; ++i, below = std::nextafter(below, 0.0f)) {
+                    float r = std::fmod(below, length);
+                    ASSERT_TRUE(r >= from && r < x) << "t " << t << " length " << length << " x " << x << ": "
+                                                    << below << " wraps to " << r;
+                }
+            }
+    // Before any loop is known there is no bound to give.
+    LoopTime loop;
+    loop.wrap(-1.0f, 0.3f);
+    EXPECT_EQ(loop.stillBelow(0.1f), -INFINITY);
+}

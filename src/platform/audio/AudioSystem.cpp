@@ -38,13 +38,20 @@ void AudioSystem::onFrameEnd(Engine& engine) {
         lastClipSlice_ = Clock::now();
         clips_.renderQueued(std::chrono::milliseconds(4));
     }
-    std::erase_if(waiting_, [](const Ref<AudioSource>& s) { return !s || !s->startIfRendered(); });
+    if (const uint64_t rendered = clips_.renderedCount(); waitingChanged_ || rendered != waitingCheckedAt_) {
+        // A source stopped or gone meanwhile is only dropped here: its own stop() has already
+        // ended its wait.
+        waitingChanged_ = false;
+        waitingCheckedAt_ = rendered;
+        std::erase_if(waiting_, [](const Ref<AudioSource>& s) { return !s || !s->startIfRendered(); });
+    }
     device_.pump(engine.clock().unscaledDeltaTime());
 }
 
 void AudioSystem::waitForClip(AudioSource& source) {
     Ref<AudioSource> ref(&source);
     if (std::find(waiting_.begin(), waiting_.end(), ref) == waiting_.end()) waiting_.push_back(ref);
+    waitingChanged_ = true;
     if (!heard()) waitingRendered_ = false;
     // The loop someone waits to hear goes before the ones rendered ahead for later scenes.
     clips_.expedite(source.clip.name);

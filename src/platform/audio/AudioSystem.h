@@ -49,6 +49,10 @@ public:
 private:
     std::vector<Ref<AudioSource>> waiting_;
     bool waitingRendered_ = true;  // every waiting loop's clip has been handed to the worker
+    // The waiting loops were last looked over when the library had rendered this many clips, and
+    // none has joined since: until a clip is rendered, none of them can start.
+    uint64_t waitingCheckedAt_ = 0;
+    bool waitingChanged_ = false;
     std::chrono::steady_clock::time_point lastClipSlice_;  // without worker threads: the last slice of rendering
     Mixer mixer_;  // declared before the device: the device's callback must stop first
     ClipLibrary clips_;

@@ -231,6 +231,7 @@ std::shared_ptr<const AudioClip> ClipLibrary::get(const std::string& name, std::
         return nullptr;
     }
     cache_.emplace(name, r.clip);
+    rendered_.fetch_add(1, std::memory_order_release);
     return r.clip;
 }
 
@@ -268,6 +269,7 @@ void ClipLibrary::hand(const std::string& name, Rendered r) {
         std::lock_guard<std::mutex> lock(mutex_);
         ready_[name] = std::move(r);
         pending_.erase(name);
+        rendered_.fetch_add(1, std::memory_order_release);
     }
     done_.notify_all();
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <atomic>
+
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -53,6 +56,8 @@ public:
     bool request(const std::string& name, std::string& error);
     /// The clip if it is rendered by now, else null; never waits.
     std::shared_ptr<const AudioClip> ready(const std::string& name);
+    /// How many clips have been rendered so far: while it stays the same, ready() answers as before.
+    uint64_t renderedCount() const { return rendered_.load(std::memory_order_acquire); }
     /// Silence as long as the requested clip will be (null for a name never requested): what a
     /// run nobody hears plays in its place, so the voice ends when the real one would.
     std::shared_ptr<const AudioClip> silentStandIn(const std::string& name);
@@ -127,6 +132,7 @@ private:
     std::set<std::string> pending_;           // queued or being rendered
     std::map<std::string, Rendered> ready_;   // rendered, not yet taken by get()
     bool stop_ = false;
+    std::atomic<uint64_t> rendered_{0};       // raised after each clip reaches ready_ or cache_
 };
 
 }  // namespace gr

@@ -133,7 +133,10 @@ Mixer::Mixer()
 
 Mixer::~Mixer() = default;
 
-void Mixer::push(Command&& c) { pending_.push_back(std::move(c)); }
+void Mixer::push(Command&& c) {
+    pending_.push_back(std::move(c));
+    commandsWaiting_.store(true, std::memory_order_release);
+}
 
 void Mixer::collectFinished() {
     for (const Finished& f : finished_) live_.erase(f.id);
@@ -302,9 +305,11 @@ void Mixer::apply(Command& c) {
 }
 
 void Mixer::takeCommands() {
+    if (!commandsWaiting_.load(std::memory_order_acquire)) return;
     {
         std::lock_guard lock(mutex_);
         work_.swap(pending_);
+        commandsWaiting_.store(false, std::memory_order_relaxed);
     }
     for (Command& c : work_) apply(c);
     work_.clear();

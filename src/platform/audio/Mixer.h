@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -103,6 +104,9 @@ private:
     // Shared between the two threads, guarded by mutex_.
     mutable std::mutex mutex_;
     std::vector<Command> pending_;
+    // Raised with pending_ filled, lowered with it taken (both under mutex_): the audio side skips
+    // the lock on the many chunks no command reaches.
+    std::atomic<bool> commandsWaiting_{false};
     std::vector<Finished> finished_;
 
     // Game side, guarded by mutex_ as well.

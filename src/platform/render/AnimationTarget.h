@@ -17,6 +17,8 @@ public:
     /// Shows `frame` of `sheet`; both names are known to exist.
     virtual void showAnimationFrame(const std::string& sheet, const std::string& frame) = 0;
     virtual Color animationColor() const = 0;
+    /// Setting the colour animationColor() gives back (bit for bit) changes nothing: an animator
+    /// whose tint stands still skips it.
     virtual void setAnimationColor(Color c) = 0;
 
     /// Moves on whenever the sheet or frame shown is set, by an animator or anything else: while it

@@ -131,12 +131,14 @@ void Animator::reset() {
     values_.clear();
     if (controller_)
         for (const auto& p : controller_->params) values_.push_back(p.initial);
+    ++valuesVersion_;
     state_ = -1;
     stateTime_ = 0;
     frames_.clear();
     clipLength_ = 0;
     frameEnds_.clear();
     shownIndex_ = kNoFrame;
+    stillUntil_ = -INFINITY;
 }
 
 void Animator::orderTransitions() {
@@ -190,7 +192,7 @@ int Animator::param(const std::string& name, AnimParamType type) const {
 
 void Animator::setBool(const std::string& name, bool value) {
     int i = param(name, AnimParamType::Bool);
-    if (i >= 0) values_[i] = value ? 1.0f : 0.0f;
+    if (i >= 0) setValue(i, value ? 1.0f : 0.0f);
 }
 
 bool Animator::getBool(const std::string& name) const {
@@ -200,7 +202,7 @@ bool Animator::getBool(const std::string& name) const {
 
 void Animator::setFloat(const std::string& name, float value) {
     int i = param(name, AnimParamType::Float);
-    if (i >= 0) values_[i] = value;
+    if (i >= 0) setValue(i, value);
 }
 
 float Animator::getFloat(const std::string& name) const {
@@ -210,12 +212,12 @@ float Animator::getFloat(const std::string& name) const {
 
 void Animator::setTrigger(const std::string& name) {
     int i = param(name, AnimParamType::Trigger);
-    if (i >= 0) values_[i] = 1;
+    if (i >= 0) setValue(i, 1);
 }
 
 void Animator::resetTrigger(const std::string& name) {
     int i = param(name, AnimParamType::Trigger);
-    if (i >= 0) values_[i] = 0;
+    if (i >= 0) setValue(i, 0);
 }
 
 bool Animator::getTrigger(const std::string& name) const {
@@ -223,9 +225,16 @@ bool Animator::getTrigger(const std::string& name) const {
     return i >= 0 && values_[i] != 0;
 }
 
+void Animator::setValue(int i, float v) {
+    // The transitions only compare values, so an equal one (0 for -0) changes none of their tests.
+    if (!(values_[i] == v)) ++valuesVersion_;
+    values_[i] = v;
+}
+
 void Animator::enter(int state) {
     state_ = state;
     stateTime_ = 0;
+    stillUntil_ = -INFINITY;  // the new state's transitions are yet to be tried
     frames_.clear();
     clipLength_ = 0;
     frameEnds_.clear();
@@ -282,31 +291,39 @@ inline size_t Animator::frameIndex(const AnimState& s) {
     float at = s.loop ? loopTime_.wrap(stateTime_, clipLength_) : std::min(stateTime_, clipLength_);
     // The frame shown is the first whose end lies past the time, else the last (a finished one-shot
     // holds it). The ends only grow, so the same frame stands while the time is within its span.
-    if (at >= spanFrom_ && at < spanUntil_) return spanIndex_;
-    size_t last = frameEnds_.size() - 1, i = 0;
-    while (i < last && !(at < frameEnds_[i])) ++i;
-    if (endsInOrder_) {
+    if (!(at >= spanFrom_ && at < spanUntil_)) {
+        size_t last = frameEnds_.size() - 1, i = 0;
+        while (i < last && !(at < frameEnds_[i])) ++i;
+        if (!endsInOrder_) {
+            frameUntil_ = -INFINITY;
+            return i;
+        }
         spanIndex_ = i;
         spanFrom_ = i > 0 ? frameEnds_[i - 1] : -INFINITY;
         spanUntil_ = i < last ? frameEnds_[i] : INFINITY;
     }
-    return i;
+    // The clip time grows with the state time, within one loop, or up to a one-shot's end, where it
+    // stops: the frame stands until the clip time reaches the span's end.
+    if (s.loop) frameUntil_ = loopTime_.stillBelow(spanUntil_);
+    else frameUntil_ = stateTime_ < clipLength_ ? std::min(spanUntil_, clipLength_) : INFINITY;
+    return spanIndex_;
 }
 
 void Animator::show() {
     if (!controller_ || state_ < 0) return;
+    frameUntil_ = INFINITY;  // unless a frame is looked for, none changes
     AnimationTarget* t = target();
     if (!t) return;
     const AnimState& s = controller_->states[state_];
-    if (s.hasColor) tint(*t, s);
+    if (s.hasColor) t->setAnimationColor(tintAt(s));
     if (frames_.empty()) return;
     size_t index = frameIndex(s);
     if (index != shownIndex_ || t->pictureVersion() != shownVersion_) hand(*t, index);
 }
 
-void Animator::tint(AnimationTarget& t, const AnimState& s) {
+Color Animator::tintAt(const AnimState& s) const {
     float k = s.fade > 0 ? std::min(1.0f, stateTime_ / s.fade) : 1.0f;
-    t.setAnimationColor(lerp(fadeFrom_, s.color, k));
+    return lerp(fadeFrom_, s.color, k);
 }
 
 void Animator::hand(AnimationTarget& t, size_t index) {
@@ -330,10 +347,8 @@ inline bool Animator::holds(const AnimTransition& tr) const {
     return true;
 }
 
-void Animator::advance(float dt) {
-    if (!controller_) return;
+void Animator::step() {
     if (state_ < 0) enter(controller_->start);
-    else stateTime_ += dt;
     // Transitions from any state are tried first, then the current state's, in the order written;
     // the first that holds fires (one per frame) and uses up the triggers it tested.
     const AnimTransition* fired = nullptr;
@@ -343,10 +358,29 @@ void Animator::advance(float dt) {
     }
     if (fired) {
         for (const AnimCondition& c : fired->when)
-            if (c.op == AnimCondition::Op::Trigger) values_[c.param] = 0;
+            if (c.op == AnimCondition::Op::Trigger) setValue(c.param, 0);
         enter(fired->to);
     }
     show();
+    if (!fired) holdStill();
+}
+
+void Animator::holdStill() {
+    const AnimState& s = controller_->states[state_];
+    stillVersion_ = valuesVersion_;
+    stillFrom_ = stateTime_;
+    stillTints_ = s.hasColor;
+    if (s.hasColor) {
+        // The fade is over once the time has reached it (the quotient is then 1 or more), and
+        // from then on the colour is the one just set.
+        if (s.fade > 0 && !(stateTime_ >= s.fade)) {
+            stillUntil_ = -INFINITY;
+            return;
+        }
+        stillColor_ = tintAt(s);
+    }
+    double clipEnd = stateTime_ < clipLength_ ? clipLength_ : INFINITY;
+    stillUntil_ = std::min(frameUntil_, clipEnd);
 }
 
 }  // namespace gr

@@ -1,4 +1,6 @@
 #pragma once
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +9,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/render/AnimationLibrary.h"
+#include "platform/render/AnimationTarget.h"
 #include "platform/render/LoopTime.h"
 #include "platform/data/FieldCodec.h"
 
@@ -15,7 +18,6 @@ namespace gr {
 struct FieldProblem;
 
 template <class T> class TypeBuilder;
-class AnimationTarget;
 struct SpriteFrame;
 
 /// Raw JSON kept as scene data (inline parts of an animation description).
@@ -59,8 +61,17 @@ public:
     void setController(std::shared_ptr<const AnimationController> c);
 
     /// One step of `dt` seconds: pick a transition, advance time, show the frame. The AnimationSystem
-    /// calls it every frame for enabled animators on active objects.
-    void advance(float dt);
+    /// calls it every frame for enabled animators on active objects. Inline, as most steps of most
+    /// animators only add their time.
+    void advance(float dt) {
+        if (state_ >= 0) {
+            stateTime_ += dt;
+            if (standsStill()) return;
+        } else if (!controller_) {
+            return;
+        }
+        step();
+    }
 
     void onCreated() override;
     void onEnabled() override;
@@ -83,13 +94,35 @@ private:
     /// Works out the length and the frames' ends of the state just entered.
     void measureClip(const AnimState& s);
     void show();
+    /// The rest of a step, once its time is added (see advance()).
+    void step();
     /// The state's colour at its time.
-    void tint(AnimationTarget& t, const AnimState& s);
+    Color tintAt(const AnimState& s) const;
     /// Hands the target frame `index` of the state.
     void hand(AnimationTarget& t, size_t index);
-    /// The frame of the current state at its time.
+    /// The frame of the current state at its time; sets frameUntil_.
     size_t frameIndex(const AnimState& s);
     bool holds(const AnimTransition& t) const;
+    /// Stores a parameter's value, noting a change the transitions could see.
+    void setValue(int i, float v);
+    /// After a step that fired no transition: how long the next steps may only count time.
+    void holdStill();
+    /// True when this step can change nothing but the time (see holdStill()).
+    bool standsStill() {
+        if (!(stateTime_ >= stillFrom_ && static_cast<double>(stateTime_) < stillUntil_) ||
+            valuesVersion_ != stillVersion_)
+            return false;
+        AnimationTarget* t = target();
+        if (!t) return true;
+        // A tint already there is set again to no effect (the same bits). A new target (found by
+        // target()) has been shown no frame yet; anything else that set the picture moved its version.
+        if (stillTints_) {
+            Color c = t->animationColor();
+            if (std::memcmp(&c, &stillColor_, sizeof(Color)) != 0) return false;
+        }
+        if (frames_.empty()) return true;
+        return shownIndex_ != kNoFrame && t->pictureVersion() == shownVersion_;
+    }
     AnimationTarget* target() {
         // Components are only ever appended, so the first target stays first while it lives.
         if (const Component* owner = targetOwner_.get(); owner && owner->alive() && &owner->object() == &object())
@@ -130,6 +163,21 @@ private:
     static constexpr size_t kNoFrame = static_cast<size_t>(-1);
     size_t shownIndex_ = kNoFrame;
     uint32_t shownVersion_ = 0;
+    // Most steps change nothing: the time is short of the next frame and no parameter has moved.
+    // A step that fired no transition and showed a frame notes how far that lasts: while the state
+    // time stays in [stillFrom_, stillUntil_) (short of the next frame and of the clip's end, which
+    // afterClip tests) and valuesVersion_ stays stillVersion_, the transitions fail as they just
+    // did and show() would hand nothing, so a step only adds its time, by the very same sum.
+    uint32_t valuesVersion_ = 0;  // moves on whenever a parameter's value changes
+    uint32_t stillVersion_ = 0;
+    float stillFrom_ = 0;
+    double stillUntil_ = -INFINITY;
+    // A tinting state stands still once its fade is over: the colour it sets each step is then this.
+    bool stillTints_ = false;
+    Color stillColor_;
+    // Set by frameIndex(): the state time (exclusive) up to which the frame it found stays, from
+    // the time it looked at; -INFINITY when it cannot tell.
+    double frameUntil_ = -INFINITY;
 };
 
 }  // namespace gr

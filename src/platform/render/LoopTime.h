@@ -1,5 +1,6 @@
 #pragma once
 // The time into a looping clip: std::fmod(t, length), bit for bit, without fmod's cost every frame.
+#include <algorithm>
 #include <cmath>
 
 namespace gr {
@@ -16,6 +17,15 @@ public:
     float wrap(float t, float length) {
         if (length == length_ && t >= start_ && t < end_) return static_cast<float>(t - start_);
         return rewrap(t, length);
+    }
+
+    /// After wrap(t, length): a bound such that every later float time t' >= t below it still lies
+    /// in t's loop and wraps to below `x`, so wrap(t') grows from wrap(t) and stays short of x.
+    /// -INFINITY when t's loop is not known. Sound although start + x is rounded: for a float t',
+    /// t' < round(start + x) implies t' < start + x, rounding being monotonic and exact on t'.
+    double stillBelow(float x) const {
+        if (!(start_ < end_)) return -INFINITY;
+        return std::min(start_ + x, end_);
     }
 
 private:
