@@ -42,7 +42,8 @@ void PhysicsWorld::Impl::step(float dt) {
 }
 
 void PhysicsWorld::Impl::syncBeforeStep() {
-    // Transforms are reached through their objects here: this runs before every step and query.
+    // Transforms are reached through their objects (inline, unlike Component::transform()): this
+    // runs before every step and every query.
     for (Rigidbody2D* b : bodies) {
         const Transform& t = b->object().transform();
         uint64_t v = t.version();
