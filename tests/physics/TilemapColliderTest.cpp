@@ -95,6 +95,21 @@ TEST(TilemapCollider, CellsAnswerQueriesAndPressesInsideAWall) {
     EXPECT_EQ(physics::overlapArea({12.01f, -5}, {13.0f, 2}), nullptr) << "right of the map";
 }
 
+TEST(TilemapCollider, AnswersTheFirstOnlyQueryBeforeTheShapesOnIt) {
+    // A crate joined the world before the map; a strip over both finds the map first, and all of
+    // them still come in the order they joined.
+    PhysicsWorldFixture w(R"({"objects":[
+      {"name":"Crate","position":[1.5,1.5,0],"components":[{"type":"BoxCollider2D","size":[1,1]}]},
+      {"name":"Map","layer":8,"components":[{"type":"Tilemap","tileset":"tiles_desert","legend":{"#":"auto"},
+         "rows":["####"]},{"type":"TilemapCollider2D"}]}]})");
+    auto* map = w.comp<Collider2D>("Map");
+    auto* crate = w.comp<Collider2D>("Crate");
+    EXPECT_EQ(physics::overlapArea({1.2f, 0.9f}, {1.8f, 1.1f}), map);
+    EXPECT_EQ(physics::overlapAreaAll({1.2f, 0.9f}, {1.8f, 1.1f}), (std::vector<Collider2D*>{crate, map}));
+    EXPECT_EQ(physics::overlapArea({1.2f, 0.9f}, {1.8f, 1.1f}, ~layerBit(8)), crate) << "the map's layer left out";
+    EXPECT_EQ(physics::overlapArea({1.2f, 1.1f}, {1.8f, 1.3f}), crate) << "above the cells";
+}
+
 TEST(TilemapCollider, FollowsTheMapWhenItsCellsChange) {
     PhysicsWorldFixture w(R"({"objects":[
       {"name":"Box","position":[0.5,3,0],"components":[{"type":"Rigidbody2D"},{"type":"BoxCollider2D","size":[0.8,0.8]}]},

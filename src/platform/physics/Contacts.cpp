@@ -11,10 +11,6 @@ namespace gr {
 
 namespace physics_detail {
 
-Collider2D* colliderOf(const b2Fixture* f) {
-    return f ? reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer) : nullptr;
-}
-
 namespace {
 uint64_t keyOf(const Collider2D& c) {
     ObjectId id = c.id();

@@ -14,7 +14,8 @@ namespace gr::physics {
 
 /// A collider in the world on one of the mask's layers that overlaps the axis-aligned rectangle
 /// with these two corners (any order), or null. Triggers count; touching edges count. The shapes
-/// are tested exactly (not their bounding boxes). Valid until the next change of the scene.
+/// are tested exactly (not their bounding boxes). A tilemap collider answers first when one
+/// overlaps (its cells are the quickest test). Valid until the next change of the scene.
 Collider2D* overlapArea(Vec2 cornerA, Vec2 cornerB, uint32_t layerMask = kAllLayers);
 /// Every such collider, in the order they joined the world.
 std::vector<Collider2D*> overlapAreaAll(Vec2 cornerA, Vec2 cornerB, uint32_t layerMask = kAllLayers);

@@ -20,14 +20,13 @@ namespace {
 // Shapes closer than this count as touching.
 constexpr float kTouch = 1e-5f;
 
-/// The fixture's shape (without Box2D's polygon skin) overlaps the box.
-bool shapeOverlapsBox(const b2Fixture& f, const b2PolygonShape& box) {
+/// The fixture's shape (without Box2D's polygon skin) overlaps the box (a proxy without radius).
+bool shapeOverlapsBox(const b2Fixture& f, const b2DistanceProxy& box) {
     const b2Shape* shape = f.GetShape();
     for (int32 child = 0; child < shape->GetChildCount(); ++child) {
         b2DistanceInput in;
-        in.proxyA.Set(&box, 0);
+        in.proxyA = box;
         in.proxyB.Set(shape, child);
-        in.proxyA.m_radius = 0;
         if (shape->GetType() != b2Shape::e_circle) in.proxyB.m_radius = 0;
         in.transformA.SetIdentity();
         in.transformB = f.GetBody()->GetTransform();
@@ -101,22 +100,26 @@ bool joinedEarlier(const Collider2D* a, const Collider2D* b) {
 }
 }  // namespace
 
-// The fixtures in `area` that `hitsFixture` accepts, then the tilemaps `hitsMap` accepts, in the
+// The tilemaps `hitsMap` accepts and the fixtures in `area` that `hitsFixture` accepts, in the
 // order they joined the world. Queries see objects where code has put them, also between steps.
+// A tilemap answers from its cells, far quicker than Box2D's tree and shape tests, so with
+// `firstOnly` (the character's ground test, every step) a floor of cells settles it alone.
 template <class FixtureHit, class MapHit>
 int PhysicsWorld::Impl::query(b2AABB area, uint32_t mask, std::vector<Collider2D*>& out, bool firstOnly,
                               FixtureHit hitsFixture, MapHit hitsMap) {
     syncBeforeStep();
     size_t start = out.size();
-    ShapeQuery<FixtureHit> q(hitsFixture, mask, ++queryStamp, out, firstOnly);
-    world.QueryAABB(&q, area);
-    int found = q.found();
+    ++queryStamp;
+    int found = 0;
     for (TilemapCollider2D* tm : tilemaps) {
-        if (firstOnly && found > 0) break;
         if (!takeForQuery(*tm, queryStamp, mask) || !hitsMap(*tm)) continue;
         out.push_back(tm);
         ++found;
+        if (firstOnly) return found;
     }
+    ShapeQuery<FixtureHit> q(hitsFixture, mask, queryStamp, out, firstOnly);
+    world.QueryAABB(&q, area);
+    found += q.found();
     std::sort(out.begin() + static_cast<long>(start), out.end(), joinedEarlier);
     return found;
 }
@@ -124,14 +127,16 @@ int PhysicsWorld::Impl::query(b2AABB area, uint32_t mask, std::vector<Collider2D
 int PhysicsWorld::Impl::overlapBox(Vec2 a, Vec2 b, uint32_t mask, std::vector<Collider2D*>& out, bool firstOnly) {
     if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) return 0;
     Vec2 lo{std::min(a.x, b.x), std::min(a.y, b.y)}, hi{std::max(a.x, b.x), std::max(a.y, b.y)};
-    b2PolygonShape shape;
-    shape.SetAsBox(std::max((hi.x - lo.x) * 0.5f, 0.0f), std::max((hi.y - lo.y) * 0.5f, 0.0f),
-                   {(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f}, 0);
+    b2Vec2 corners[4];
+    physics_detail::boxCorners({std::max((hi.x - lo.x) * 0.5f, 0.0f), std::max((hi.y - lo.y) * 0.5f, 0.0f)},
+                               {(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f}, corners);
+    b2DistanceProxy box;
+    box.Set(corners, 4, 0);
     b2AABB area;
     area.lowerBound = {lo.x - kTouch, lo.y - kTouch};
     area.upperBound = {hi.x + kTouch, hi.y + kTouch};
     return query(
-        area, mask, out, firstOnly, [&shape](const b2Fixture& f) { return shapeOverlapsBox(f, shape); },
+        area, mask, out, firstOnly, [&box](const b2Fixture& f) { return shapeOverlapsBox(f, box); },
         [lo, hi](const TilemapCollider2D& tm) { return tm.overlapsBox(lo, hi); });
 }
 

@@ -11,9 +11,9 @@
 
 namespace gr {
 
+using physics_detail::angleGap;
 using physics_detail::colliderOf;
-using physics_detail::Placement;
-using physics_detail::placementOf;
+using physics_detail::placementMoved;
 using physics_detail::Pose;
 using physics_detail::poseOf;
 
@@ -23,8 +23,6 @@ constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
 // Reading a rotation back from a quaternion is not bit-exact; smaller differences are not a turn.
 constexpr float kAngleTolerance = 1e-5f;
-
-float angleGap(float a, float b) { return std::fabs(std::remainder(a - b, 2 * kPi)); }
 
 /// Moves `body` to `pose` when it is elsewhere; the small drift of a read-back angle is ignored.
 void follow(b2Body* body, const Pose& pose) {
@@ -44,8 +42,9 @@ void PhysicsWorld::Impl::step(float dt) {
 }
 
 void PhysicsWorld::Impl::syncBeforeStep() {
+    // Transforms are reached through their objects here: this runs before every step and query.
     for (Rigidbody2D* b : bodies) {
-        const Transform& t = b->transform();
+        const Transform& t = b->object().transform();
         uint64_t v = t.version();
         int layer = b->object().layer;
         if (v != b->syncedVersion_ || layer != b->layer_) {
@@ -76,10 +75,10 @@ void PhysicsWorld::Impl::syncBeforeStep() {
     for (size_t i = 0; i < colliders.size(); ++i) {
         Collider2D* c = colliders[i];
         if (c->followsBody_) continue;
-        const Transform& t = c->transform();
-        uint64_t v = t.version();
-        if (v == c->syncedVersion_ && c->object().layer == c->layer_) continue;
-        Pose host = c->body_ ? poseOf(c->body_->transform(), c->body_->poseAngle_) : poseOf(t, c->poseAngle_);
+        const SceneObject& o = c->object();
+        const Transform& t = o.transform();
+        if (t.version() == c->syncedVersion_ && o.layer == c->layer_) continue;
+        Pose host = c->body_ ? poseOf(c->body_->object().transform(), c->body_->poseAngle_) : poseOf(t, c->poseAngle_);
         if (c->ownsHost_) follow(c->host_, host);
         checkCollider(*c, host);
     }
@@ -95,15 +94,14 @@ void PhysicsWorld::Impl::syncBeforeStep() {
 }
 
 void PhysicsWorld::Impl::checkCollider(Collider2D& c, const Pose& host) {
-    const Transform& t = c.transform();
+    const Transform& t = c.object().transform();
     c.syncedVersion_ = t.version();
     int layer = c.object().layer;
     if (layer != c.layer_ && layer >= 0 && layer < 32) {
         c.layer_ = layer;
         for (b2Fixture* f : c.fixtures_) f->Refilter();
     }
-    Placement pl = placementOf(t, host);
-    if (!pl.sameAs(c.placement_) || c.fixtures_.empty()) reshape(c);
+    if (c.fixtures_.empty() || placementMoved(t, host, c.placement_)) reshape(c);
 }
 
 void PhysicsWorld::Impl::writeBack() {
@@ -112,7 +110,7 @@ void PhysicsWorld::Impl::writeBack() {
         b2Body* body = b->body_;
         if (!body->IsAwake()) continue;
         const b2Vec2& p = body->GetPosition();
-        Transform& t = b->transform();
+        Transform& t = b->object().transform();
         if (!t.parent()) {
             Vec3 lp = t.localPosition();
             if (lp.x != p.x || lp.y != p.y) t.setLocalPosition({p.x, p.y, lp.z});
@@ -131,7 +129,7 @@ void PhysicsWorld::Impl::writeBack() {
         for (b2Body* host : {body, b->sensorBody_}) {
             if (!host) continue;
             for (b2Fixture* f = host->GetFixtureList(); f; f = f->GetNext())
-                if (Collider2D* c = colliderOf(f); c && !c->followsBody_) c->syncedVersion_ = c->transform().version();
+                if (Collider2D* c = colliderOf(f); c && !c->followsBody_) c->syncedVersion_ = c->object().transform().version();
         }
     }
 }

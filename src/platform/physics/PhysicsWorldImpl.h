@@ -4,6 +4,7 @@
 #include <box2d/b2_distance.h>
 #include <box2d/box2d.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -80,8 +81,24 @@ struct Pose {
 Pose poseOf(const Transform& t);
 /// The same pose, the angle taken from `last` when the rotation is the one it was read from.
 Pose poseOf(const Transform& t, PoseAngle& last);
+/// How far apart two angles are, in radians, the whole turns taken out (0 to pi).
+inline float angleGap(float a, float b) {
+    float d = a - b;
+    // Up to half a turn the remainder is the difference itself, exactly (the quotient rounds to 0,
+    // a tie to the even 0), so only larger gaps need the library call.
+    if (std::fabs(d) <= kPi) return std::fabs(d);
+    return std::fabs(std::remainder(d, 2 * kPi));
+}
 /// The map from `objectT`'s space to the frame of a body posed at `host`.
 Placement placementOf(const Transform& objectT, const Pose& host);
+/// Whether placementOf(objectT, host) would differ from the placement `made` (Placement::store),
+/// as Placement::sameAs judges it.
+bool placementMoved(const Transform& objectT, const Pose& host, const float made[6]);
+
+/// The corners of an upright box, counter-clockwise from the lower left, each the very point Box2D's
+/// b2PolygonShape::SetAsBox(half.x, half.y, centre, 0) makes: what a distance test needs of the
+/// box, without the normals and centroid a shape also works out.
+void boxCorners(b2Vec2 half, b2Vec2 centre, b2Vec2 out[4]);
 
 /// One recorded contact change, dispatched after the step.
 struct ContactEvent {
@@ -113,7 +130,10 @@ private:
     std::vector<PairCount>& pairs_;
 };
 
-Collider2D* colliderOf(const b2Fixture* f);
+/// The collider a fixture was made for (asked for every fixture the sync and the queries walk).
+inline Collider2D* colliderOf(const b2Fixture* f) {
+    return f ? reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer) : nullptr;
+}
 
 }  // namespace gr::physics_detail
 

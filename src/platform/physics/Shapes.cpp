@@ -20,6 +20,8 @@ constexpr float kMinPointDistance = b2_linearSlop;
 constexpr float kMinArea = 1e-5f;
 
 bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(Quat q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
 
 std::string fmt(float v) {
     char buf[32];
@@ -215,12 +217,12 @@ Pose poseOf(const Transform& t, PoseAngle& last) {
     return {{p.x, p.y}, last.radians};
 }
 
-Placement placementOf(const Transform& t, const Pose& host) {
-    Vec3 pts[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-    t.transformPoints(pts, 3);
-    Vec3 o = pts[0];
-    Vec3 ex = pts[1] - o;
-    Vec3 ey = pts[2] - o;
+namespace {
+/// The map that takes the object's origin and unit axes to `o`, `onX` and `onY` (world points),
+/// seen from the frame of a body posed at `host`.
+Placement placementFrom(Vec3 o, Vec3 onX, Vec3 onY, const Pose& host) {
+    Vec3 ex = onX - o;
+    Vec3 ey = onY - o;
     b2Rot r(-host.angle);
     auto rot = [&](float x, float y) { return b2Vec2(r.c * x - r.s * y, r.s * x + r.c * y); };
     Placement pl;
@@ -232,6 +234,32 @@ Placement placementOf(const Transform& t, const Pose& host) {
     pl.worldX = rot(1, 0);
     pl.worldY = rot(0, 1);
     return pl;
+}
+
+}  // namespace
+
+Placement placementOf(const Transform& t, const Pose& host) {
+    Vec3 pts[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    t.transformPoints(pts, 3);
+    return placementFrom(pts[0], pts[1], pts[2], host);
+}
+
+bool placementMoved(const Transform& t, const Pose& host, const float made[6]) {
+    // The walked image of the origin starts as the object's scaled and turned zero plus its local
+    // position: that is the local position itself, but for the sign of a zero, while the scale and
+    // turn are finite. From there up it is the very sum the transform keeps as the world position,
+    // so that one is taken and the walk is one point shorter. A zero's sign changes no difference
+    // that sameAs measures, so the answer is the one the full placement gives.
+    if (!finite(t.localScale()) || !finite(t.localRotation())) return !placementOf(t, host).sameAs(made);
+    Vec3 axes[2] = {{1, 0, 0}, {0, 1, 0}};
+    t.transformPoints(axes, 2);
+    return !placementFrom(t.position(), axes[0], axes[1], host).sameAs(made);
+}
+
+void boxCorners(b2Vec2 half, b2Vec2 centre, b2Vec2 out[4]) {
+    const b2Transform xf(centre, b2Rot(0));
+    const b2Vec2 local[4] = {{-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};
+    for (int i = 0; i < 4; ++i) out[i] = b2Mul(xf, local[i]);
 }
 
 }  // namespace physics_detail
