@@ -14,12 +14,14 @@ const char* adResultName(AdResult r) {
     return "failed";
 }
 
-AdsHost::AdsHost() : service_(std::make_unique<OfflineAds>(Engine::exists() ? engine().config().headless : true)) {}
+AdsHost::AdsHost() { setService(std::make_unique<OfflineAds>(Engine::exists() ? engine().config().headless : true)); }
 
 AdsHost::~AdsHost() = default;
 
 void AdsHost::setService(std::unique_ptr<AdsService> s) {
-    if (s) service_ = std::move(s);
+    if (!s) return;
+    service_ = std::move(s);
+    offline_ = dynamic_cast<OfflineAds*>(service_.get());
 }
 
 void AdsHost::onFrameEnd(Engine& e) { service_->update(e.clock().unscaledDeltaTime()); }

@@ -12,6 +12,8 @@ namespace gr {
 enum class AdResult { Finished, Skipped, Failed };
 const char* adResultName(AdResult r);
 
+class OfflineAds;
+
 /// An advertising service. The game identifier comes from the build (GRIDRUN_AD_GAME_ID).
 /// Owned by the AdsHost engine system; reach it through ads(). Game thread only.
 class AdsService {
@@ -38,12 +40,16 @@ public:
     AdsHost();
     ~AdsHost() override;
     AdsService& service() { return *service_; }
+    /// The service in place when it is the offline stand-in (whose panel the interface draws), else
+    /// null. Asked every frame, so it is worked out once per service.
+    OfflineAds* offline() { return offline_; }
     /// Puts another service in place (a platform port; tests).
     void setService(std::unique_ptr<AdsService> s);
     void onFrameEnd(Engine& engine) override;
 
 private:
     std::unique_ptr<AdsService> service_;
+    OfflineAds* offline_ = nullptr;
 };
 
 /// The engine's advertising service.

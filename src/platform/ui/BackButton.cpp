@@ -16,8 +16,7 @@ namespace {
 
 bool adShowing(Engine& e) {
     auto* host = e.findSystem<AdsHost>();
-    if (!host) return false;
-    auto* off = dynamic_cast<OfflineAds*>(&host->service());
+    OfflineAds* off = host ? host->offline() : nullptr;
     return off && off->showing();
 }
 

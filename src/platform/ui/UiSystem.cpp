@@ -91,8 +91,7 @@ UiBox adCloseBox() { return {1020, 360, 1160, 500}; }
 
 OfflineAds* showingAd(Engine& e) {
     auto* host = e.findSystem<AdsHost>();
-    if (!host) return nullptr;
-    auto* off = dynamic_cast<OfflineAds*>(&host->service());
+    OfflineAds* off = host ? host->offline() : nullptr;
     return off && off->showing() ? off : nullptr;
 }
 
