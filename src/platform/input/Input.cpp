@@ -4,12 +4,17 @@
 
 namespace gr {
 
-float Input::axis(const std::string& name) const {
-    auto it = axes_.find(name);
-    if (it == axes_.end()) return 0;
+namespace {
+float sumOf(const std::map<std::string, float>& sources) {
     float sum = 0;
-    for (const auto& [source, v] : it->second) sum += v;
+    for (const auto& [source, v] : sources) sum += v;
     return std::clamp(sum, -1.0f, 1.0f);
+}
+}  // namespace
+
+float Input::axis(std::string_view name) const {
+    auto it = axes_.find(name);
+    return it == axes_.end() ? 0 : it->second.value;
 }
 
 void Input::beginFrame() {
@@ -30,19 +35,22 @@ void Input::releasePointer(Vec2 screen) {
 
 void Input::setAxisSource(const std::string& axis, const std::string& source, float value) {
     if (!std::isfinite(value)) value = 0;
-    axes_[axis][source] = std::clamp(value, -1.0f, 1.0f);
+    Axis& a = axes_[axis];
+    a.sources[source] = std::clamp(value, -1.0f, 1.0f);
+    a.value = sumOf(a.sources);
 }
 
 void Input::removeAxisSource(const std::string& axis, const std::string& source) {
     auto it = axes_.find(axis);
     if (it == axes_.end()) return;
-    it->second.erase(source);
-    if (it->second.empty()) axes_.erase(it);
+    it->second.sources.erase(source);
+    if (it->second.sources.empty()) axes_.erase(it);
+    else it->second.value = sumOf(it->second.sources);
 }
 
 std::size_t Input::axisSourceCount() const {
     std::size_t n = 0;
-    for (const auto& [axis, sources] : axes_) n += sources.size();
+    for (const auto& [axis, a] : axes_) n += a.sources.size();
     return n;
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "platform/core/Math.h"
 
@@ -23,7 +24,7 @@ public:
     /// would land; a finger has no position between touches.
     bool pointerHovers() const { return hovers_; }
     /// A virtual axis, -1..1: the sum of its sources, clamped. "Horizontal" is the steering axis.
-    float axis(const std::string& name) const;
+    float axis(std::string_view name) const;
     /// Escape / back was pressed this frame.
     bool backPressed() const { return back_; }
 
@@ -51,7 +52,11 @@ public:
 private:
     bool pressed_ = false, released_ = false, held_ = false, back_ = false, hovers_ = false;
     Vec2 position_;
-    std::map<std::string, std::map<std::string, float>> axes_;
+    struct Axis {
+        std::map<std::string, float> sources;
+        float value = 0;  // the sources' sum in their order, clamped: kept as they change, read every step
+    };
+    std::map<std::string, Axis, std::less<>> axes_;
 };
 
 }  // namespace gr
