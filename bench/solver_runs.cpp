@@ -17,7 +17,7 @@
 //   ten_s_runs_per_cpu_s  what a lone run of a 10-second level built like this one would reach:
 //                      this level's run with its play made ten seconds long at play_second_ms
 // One run of solver_solo/<level> is one round: runs to the flag, to play start and to halfway,
-// taking turns.
+// taking turns five at a time.
 // bench/run runs each level in processes of its own (a process that has loaded every level holds all
 // their parsed files, which every worker's fork then copies; gridrun-solve holds one level), five
 // rounds going round the levels, and reports the median of the rounds. The rest is
@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -43,6 +44,9 @@ using namespace gr::bench;
 
 constexpr double kSearchSeconds = 3.0;
 constexpr int kFullRuns = 40;
+// Lone runs of one kind in a row before the next kind's turn: as in gridrun-solve, where a worker
+// plays one run after another, each run finds the caches warm from its worker's last one.
+constexpr int kRunsATurn = 5;
 
 /// The engine with `scene` loaded and inspected, as gridrun-solve starts.
 std::unique_ptr<Engine> loadLevel(const std::string& scene, solver::Level& level, std::string& error) {
@@ -158,8 +162,8 @@ bool wonOrSkip(benchmark::State& state, const solver::RunResult& last) {
 /// copy, as the search plays a new build. Beside them, as many runs of the same build cut off at
 /// play start (the part every run pays before the runner appears) and halfway to the flag (the
 /// later half of the play gives what another second of play costs, once the copy's first touches of
-/// memory and caches are paid). The three take turns, one run each, so that they meet the machine
-/// as it is at the same moment.
+/// memory and caches are paid). The three take turns, kRunsATurn runs each, so that they meet the
+/// machine as it is at the same moment.
 void soloRuns(benchmark::State& state, const Solution& sol) {
     const Designed designed = designedOf(sol);
     for (auto _ : state) {
@@ -176,11 +180,9 @@ void soloRuns(benchmark::State& state, const Solution& sol) {
         Worker toFlag(*eng, level, designed.build, {designed.plan});
         Worker toStart(*eng, level, designed.build, {designed.plan}, toPlayStart);
         Worker toHalf(*eng, level, designed.build, {designed.plan}, toHalfway);
-        for (int k = 0; k < kFullRuns; ++k) {
-            toFlag.play(last);
-            toStart.play(pre);
-            toHalf.play(half);
-        }
+        for (int k = 0; k < kFullRuns; k += kRunsATurn)
+            for (auto [worker, result] : {std::pair{&toFlag, &last}, {&toStart, &pre}, {&toHalf, &half}})
+                for (int r = 0; r < kRunsATurn; ++r) worker->play(*result);
         const Spent full = toFlag.finish(), fixed = toStart.finish(), halfway = toHalf.finish();
         if (!wonOrSkip(state, last)) return;
         for (const solver::RunResult* cut : {&pre, &half})
