@@ -13,7 +13,8 @@
 //   fixed_ms           CPU of the part of a lone run before the runner appears: the same build
 //                      played only to that moment (fork, taps, the 2 s switch, exit), one a task
 //   play_second_ms     CPU of one more second of play: the later half of the level's play, from the
-//                      difference between runs to the flag and runs cut off halfway there
+//                      difference between the median run to the flag and the median run cut off
+//                      halfway there (each copy's own CPU)
 //   ten_s_runs_per_cpu_s  what a lone run of a 10-second level built like this one would reach:
 //                      this level's run with its play made ten seconds long at play_second_ms
 // One run of solver_solo/<level> is one round: runs to the flag, to play start and to halfway,
@@ -34,6 +35,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -65,6 +67,25 @@ double childCpu() {
     return ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
 }
 
+/// CPU seconds of this process: in a run's copy, what the copy has spent since its fork.
+double ownCpu() {
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+}
+
+/// The message a run's copy sends last: its own CPU, told apart from results by its size.
+struct CopyCpu {
+    char tag[4] = {'c', 'p', 'u', 0};
+    double seconds = 0;
+};
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
 struct Spent {
     long runs = 0;
     double wall = 0, cpu = 0;
@@ -85,6 +106,9 @@ public:
               [this, &eng, build, limits](const std::string&, const solver::WorkerPool::Send& send) {
                   solver::playPlans(eng, level_, build, plans_, limits,
                                     [&](size_t k, const solver::RunResult& r) { send(solver::packResult(k, r)); });
+                  CopyCpu cpu;
+                  cpu.seconds = ownCpu();
+                  send(std::string_view(reinterpret_cast<const char*>(&cpu), sizeof cpu));
               },
               [this, &eng](std::string& error) { return solver::playOpening(eng, level_, error); })) {}
     Worker(const Worker&) = delete;  // its pool's calls hold this worker's address
@@ -94,7 +118,11 @@ public:
     void play(solver::RunResult& last) {
         const double t0 = wallNow();
         pool_->submit("play", [&](std::string_view m) {
-            if (auto r = solver::unpackResult(m)) {
+            if (m.size() == sizeof(CopyCpu)) {
+                CopyCpu cpu;
+                std::memcpy(&cpu, m.data(), sizeof cpu);
+                if (std::string_view(cpu.tag) == "cpu") copyCpu_.push_back(cpu.seconds);
+            } else if (auto r = solver::unpackResult(m)) {
                 last = r->second;
                 ++spent_.runs;
             }
@@ -112,7 +140,13 @@ public:
         return spent_;
     }
 
+    /// The median CPU a run's copy spent on its own, from its fork to its last result: the run
+    /// without the fork's and the exit's share, and without the rare run that this machine slows
+    /// several times over.
+    double medianCopyCpu() const { return median(copyCpu_); }
+
 private:
+    std::vector<double> copyCpu_;
     solver::Level level_;
     std::vector<solver::Plan> plans_;
     Spent spent_;
@@ -192,7 +226,10 @@ void soloRuns(benchmark::State& state, const Solution& sol) {
                 return;
             }
         const double runCpu = 1.0 / full.perCpuSecond(), fixedCpu = 1.0 / fixed.perCpuSecond();
-        const double perPlaySecond = std::max(0.0, runCpu - 1.0 / halfway.perCpuSecond()) / std::max(play - half.playTime, 1e-3);
+        // Per run, from the copies' own medians: the difference of two means would carry every slow
+        // outlier of either kind into it, multiplied by the seconds a short level is lengthened by.
+        const double perPlaySecond =
+            std::max(0.0, toFlag.medianCopyCpu() - toHalf.medianCopyCpu()) / std::max(play - half.playTime, 1e-3);
         state.SetIterationTime(full.wall + fixed.wall + halfway.wall);
         state.counters["full_runs_per_s"] = full.perSecond();
         state.counters["full_runs_per_cpu_s"] = full.perCpuSecond();
