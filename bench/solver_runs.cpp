@@ -59,18 +59,12 @@ std::unique_ptr<Engine> loadLevel(const std::string& scene, solver::Level& level
     return eng;
 }
 
-/// CPU seconds of every child process that has ended and been waited for, their own children
-/// included: a worker's, once the pool that forked it is gone.
-double childCpu() {
+/// User and system CPU seconds of `who`: RUSAGE_CHILDREN, every child process that has ended and
+/// been waited for, their own children included (a worker's, once the pool that forked it is
+/// gone); RUSAGE_SELF in a run's copy, what the copy has spent since its fork.
+double cpuSeconds(int who) {
     rusage ru{};
-    getrusage(RUSAGE_CHILDREN, &ru);
-    return ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
-}
-
-/// CPU seconds of this process: in a run's copy, what the copy has spent since its fork.
-double ownCpu() {
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
+    getrusage(who, &ru);
     return ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
 }
 
@@ -79,12 +73,6 @@ struct CopyCpu {
     char tag[4] = {'c', 'p', 'u', 0};
     double seconds = 0;
 };
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
 
 struct Spent {
     long runs = 0;
@@ -107,7 +95,7 @@ public:
                   solver::playPlans(eng, level_, build, plans_, limits,
                                     [&](size_t k, const solver::RunResult& r) { send(solver::packResult(k, r)); });
                   CopyCpu cpu;
-                  cpu.seconds = ownCpu();
+                  cpu.seconds = cpuSeconds(RUSAGE_SELF);
                   send(std::string_view(reinterpret_cast<const char*>(&cpu), sizeof cpu));
               },
               [this, &eng](std::string& error) { return solver::playOpening(eng, level_, error); })) {}
@@ -134,16 +122,16 @@ public:
     /// Ends the worker and returns what its tasks cost. Only this worker may end meanwhile: the CPU
     /// is that of every child waited for in between.
     Spent finish() {
-        const double cpu0 = childCpu();
+        const double cpu0 = cpuSeconds(RUSAGE_CHILDREN);
         pool_.reset();
-        spent_.cpu += childCpu() - cpu0;
+        spent_.cpu += cpuSeconds(RUSAGE_CHILDREN) - cpu0;
         return spent_;
     }
 
     /// The median CPU a run's copy spent on its own, from its fork to its last result: the run
     /// without the fork's and the exit's share, and without the rare run that this machine slows
     /// several times over.
-    double medianCopyCpu() const { return median(copyCpu_); }
+    double medianCopyCpu() const { return percentile(copyCpu_, 50); }
 
 private:
     std::vector<double> copyCpu_;

@@ -2,8 +2,9 @@
 // Long-lived worker processes, forked once from a process that has loaded a level and will run no
 // frame of it. A worker may first do, once, what every task would do first (`Start`); then it takes
 // one task at a time and plays it in a fresh fork of itself, so every task starts from the same
-// state, nothing of one task leaks into the next, and a task that crashes or hangs costs only itself. The parent only hands out tasks and reads answers:
-// the forks happen in the workers, in parallel, not one after another in the parent.
+// state, nothing of one task leaks into the next, and a task that crashes or hangs costs only
+// itself. The parent only hands out tasks and reads answers: the forks happen in the workers, in
+// parallel, not one after another in the parent.
 //
 // A task's copy (and any copy it forks in turn, one at a time) sends any number of messages back
 // while it plays; the worker then reports the task done, or why it ended badly.
