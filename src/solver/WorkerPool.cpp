@@ -1,6 +1,7 @@
 #include "solver/WorkerPool.h"
 
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,6 +59,38 @@ bool readFrame(int fd, std::string& payload) {
     return readAll(fd, payload.data(), size);
 }
 
+/// One core for each of `workers` workers, taken in turn from the cores this process may use, the
+/// first after the one it is on now; none when there are more workers than cores. A worker held to
+/// one core starts every run's copy there, where its last copy left the level's pages in the core's
+/// own cache. Left free, nearly every copy starts on another core (the worker, woken by the copy's
+/// exit, moves to an idle one) and pays for a cold cache: a fifth to two fifths of a lone run's CPU
+/// on this kind of machine.
+std::vector<int> coresFor(size_t workers) {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return {};
+    std::vector<int> cores;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &allowed)) cores.push_back(c);
+    if (cores.empty() || workers > cores.size()) return {};
+    // Starting after this process's own core: two searches started side by side (each on a core of
+    // its own) then spread their workers apart instead of both from the first core.
+    const int here = ::sched_getcpu();
+    size_t next = 0;
+    while (next < cores.size() && cores[next] <= here) ++next;
+    std::vector<int> out;
+    for (size_t k = 0; k < workers; ++k) out.push_back(cores[(next + k) % cores.size()]);
+    return out;
+}
+
+void keepToCore(int core) {
+    if (core < 0) return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(core, &one);
+    ::sched_setaffinity(0, sizeof one, &one);  // a refusal only costs speed
+}
+
 std::string howItEnded(int status) {
     if (WIFSIGNALED(status)) return std::string("the run crashed (") + strsignal(WTERMSIG(status)) + ")";
     return "the run ended with status " + std::to_string(WEXITSTATUS(status));
@@ -101,6 +134,8 @@ WorkerPool::WorkerPool(int workers, double quiet, Handler handler, Start start)
       workers_(static_cast<size_t>(workers < 1 ? 1 : workers)) {
     // A worker that died must not take the parent with it when a task is written to it.
     ::signal(SIGPIPE, SIG_IGN);
+    const std::vector<int> cores = coresFor(workers_.size());
+    for (size_t k = 0; k < cores.size(); ++k) workers_[k].core = cores[k];
     for (auto& w : workers_) spawn(w);
 }
 
@@ -132,6 +167,7 @@ void WorkerPool::spawn(Worker& w) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::setpgid(0, 0);  // its own group, so a hung task is killed with every copy it forked
+        keepToCore(w.core);
         for (auto& other : workers_) {
             if (other.toWorker >= 0) ::close(other.toWorker);
             if (other.fromWorker >= 0) ::close(other.fromWorker);
@@ -148,7 +184,9 @@ void WorkerPool::spawn(Worker& w) {
         return;
     }
     ::setpgid(pid, pid);
+    const int core = w.core;
     w = Worker{};
+    w.core = core;
     w.pid = pid;
     w.toWorker = tasks[1];
     w.fromWorker = answers[0];

@@ -6,6 +6,9 @@
 // itself. The parent only hands out tasks and reads answers: the forks happen in the workers, in
 // parallel, not one after another in the parent.
 //
+// Each worker keeps to a core of its own while there are enough cores (its copies start where the
+// last one left the caches warm).
+//
 // A task's copy (and any copy it forks in turn, one at a time) sends any number of messages back
 // while it plays; the worker then reports the task done, or why it ended badly.
 #include <chrono>
@@ -50,6 +53,7 @@ public:
 private:
     struct Worker {
         int pid = -1;
+        int core = -1;        ///< the core it and its copies keep to, or -1 for any
         int toWorker = -1;    ///< tasks go here
         int fromWorker = -1;  ///< messages come from here
         bool busy = false;
