@@ -16,12 +16,12 @@ public:
     ~Component() override;
 
     SceneObject& object() const { return *owner_; }
-    Transform& transform() const;
+    inline Transform& transform() const;
     bool enabled() const { return enabled_; }
     /// Enables or disables the component; hooks fire only while its object is live and active.
     void setEnabled(bool e);
     /// Enabled and on an object that is active in the hierarchy (and not destroyed).
-    bool isActiveAndEnabled() const;
+    inline bool isActiveAndEnabled() const;
 
     /// Called once, when the object is first live and active (after a scene's references are resolved).
     virtual void onCreated() {}
@@ -42,3 +42,6 @@ private:
 };
 
 }  // namespace gr
+
+// The two inline members above are defined with SceneObject, whose class they need.
+#include "platform/core/SceneObject.h"

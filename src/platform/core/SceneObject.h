@@ -111,6 +111,12 @@ private:
     bool destroying_ = false;
 };
 
+// Inline: every frame's walks ask them of every component.
+inline Transform& Component::transform() const { return owner_->transform(); }
+inline bool Component::isActiveAndEnabled() const {
+    return enabled_ && alive() && owner_ && owner_->activeInHierarchy() && !owner_->destroying();
+}
+
 /// Shows (activates) or hides an object that scene data may leave empty; an empty or stale
 /// reference does nothing. Game thread.
 inline void setShown(const Ref<SceneObject>& o, bool shown) {
