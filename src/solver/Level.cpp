@@ -7,11 +7,13 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/data/OpBinding.h"
 #include "platform/data/Registry.h"
 #include "platform/data/SceneManager.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/render/Tilemap.h"
+#include "platform/replay/Replay.h"
 #include "flow/Tutorial.h"
 #include "objects/Gun.h"
 
@@ -36,21 +38,42 @@ int startButtonHundredths(const Build& b) {
     return t + kStartDelay;
 }
 
-nlohmann::json press(int at, Cell c) {
-    return {{"at", hundredths(at)}, {"press", {c.centreX(), c.centreY()}}};
+ScriptCall resolved(std::string name) {
+    ScriptCall c;
+    c.name = std::move(name);
+    if (!parseCall(c.name, c.type, c.op, c.error)) c.type = nullptr, c.op = nullptr;
+    return c;
 }
-nlohmann::json call(int at, const std::string& op) { return {{"at", hundredths(at)}, {"call", op}}; }
 
-/// The buttons a placement replay presses, as replays call them: looked up in the registry once,
-/// not for every candidate's replay.
+/// The buttons a candidate's script presses, looked up in the registry once, not for every
+/// candidate.
 struct ButtonCalls {
-    std::string closeTutorial = callName(&Tutorial::closeTutorial);
-    std::string openInventory = callName(&BuildStageScript::openInventory);
-    std::string start = callName(&BuildStageScript::startPlay);
+    ScriptCall closeTutorial = resolved(callName(&Tutorial::closeTutorial));
+    ScriptCall openInventory = resolved(callName(&BuildStageScript::openInventory));
+    ScriptCall start = resolved(callName(&BuildStageScript::startPlay));
+    ScriptCall choose[kKinds] = {resolved(chooseOperation(Kind::Slope)), resolved(chooseOperation(Kind::Jumper)),
+                                 resolved(chooseOperation(Kind::Portal)), resolved(chooseOperation(Kind::Booster)),
+                                 resolved(chooseOperation(Kind::Gravity))};
 };
 const ButtonCalls& buttonCalls() {
     static const ButtonCalls calls;
     return calls;
+}
+
+ScriptStep call(int at, const ScriptCall& c) {
+    ScriptStep s;
+    s.kind = ScriptStep::Kind::Call;
+    s.at = hundredths(at);
+    s.call = &c;
+    return s;
+}
+ScriptStep press(int at, Cell c) {
+    ScriptStep s;
+    s.kind = ScriptStep::Kind::Press;
+    s.at = hundredths(at);
+    s.x = c.centreX();
+    s.y = c.centreY();
+    return s;
 }
 }  // namespace
 
@@ -113,32 +136,91 @@ double steeringAt(const Build& build, const Level& level, double after) {
     return std::round((playStartAt(build, level) + after) * 1000.0) / 1000.0;
 }
 
-nlohmann::json placementReplay(const Level& level, const Build& build) {
-    nlohmann::json doc = {{"scene", level.scene}};
-    if (!level.prefs.empty()) doc["prefs"] = level.prefs;
-    auto steps = nlohmann::json::array();
-    if (level.tutorial) steps.push_back(call(kFirstAction / 2, buttonCalls().closeTutorial));
+std::vector<ScriptStep> placementSteps(const Level& level, const Build& build) {
+    const ButtonCalls& buttons = buttonCalls();
+    std::vector<ScriptStep> steps;
+    steps.reserve(2 + 5 * build.placements().size());
+    if (level.tutorial) steps.push_back(call(kFirstAction / 2, buttons.closeTutorial));
     int t = kFirstAction;
     for (const auto& p : build.placements()) {
-        steps.push_back(call(t, buttonCalls().openInventory));
-        steps.push_back(call(t, chooseOperation(p.kind)));
+        steps.push_back(call(t, buttons.openInventory));
+        steps.push_back(call(t, buttons.choose[static_cast<int>(p.kind)]));
         // The first tap starts the placing mode, the second places on the cell tapped.
         steps.push_back(press(t + kTap, p.cell));
         steps.push_back(press(t + 2 * kTap, p.cell));
         if (p.kind == Kind::Portal) steps.push_back(press(t + 3 * kTap, p.exit));
         t += placementTime(p);
     }
-    const int start = startButtonHundredths(build);
-    steps.push_back(call(start, buttonCalls().start));
-    doc["steps"] = std::move(steps);
+    steps.push_back(call(startButtonHundredths(build), buttons.start));
+    return steps;
+}
+
+std::vector<ScriptStep> candidateSteps(const Level& level, const Build& build, const Plan& plan) {
+    std::vector<ScriptStep> steps = placementSteps(level, build);
+    for (auto [after, axis] : plan.axisChanges()) {
+        ScriptStep s;
+        s.kind = ScriptStep::Kind::Axis;
+        s.at = steeringAt(build, level, after);
+        s.axis = axis;
+        steps.push_back(s);
+    }
+    return steps;
+}
+
+nlohmann::json replayDocument(const Level& level, const std::vector<ScriptStep>& steps) {
+    nlohmann::json doc = {{"scene", level.scene}};
+    if (!level.prefs.empty()) doc["prefs"] = level.prefs;
+    auto list = nlohmann::json::array();
+    for (const ScriptStep& s : steps) switch (s.kind) {
+            case ScriptStep::Kind::Call: list.push_back({{"at", s.at}, {"call", s.call->name}}); break;
+            case ScriptStep::Kind::Press: list.push_back({{"at", s.at}, {"press", {s.x, s.y}}}); break;
+            case ScriptStep::Kind::Axis: list.push_back({{"at", s.at}, {"axis", s.axis}}); break;
+        }
+    doc["steps"] = std::move(list);
     return doc;
 }
 
+bool makeReplay(const Level& level, const std::vector<ScriptStep>& steps, Replay& out, std::string& error) {
+    out.scene = level.scene;
+    out.prefs = level.prefs;
+    out.steps.reserve(steps.size() + 1);  // a run adds the step that keeps it going
+    out.steps.resize(steps.size());
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const ScriptStep& s = steps[i];
+        ReplayStep& r = out.steps[i];
+        r.at = s.at;
+        r.index = i;
+        switch (s.kind) {
+            case ScriptStep::Kind::Call:
+                if (!s.call->error.empty()) {
+                    error = "steps[" + std::to_string(i) + "]: " + s.call->error;
+                    return false;
+                }
+                r.kind = ReplayStep::Kind::Call;
+                r.type = s.call->type;
+                r.op = s.call->op;
+                break;
+            case ScriptStep::Kind::Press:
+                r.kind = ReplayStep::Kind::Press;
+                r.point = {s.x, s.y};
+                break;
+            case ScriptStep::Kind::Axis:
+                // A replay holds steering within full left and full right, as parsing clamps it.
+                r.kind = ReplayStep::Kind::Axis;
+                r.axis = std::clamp(s.axis, -1.0f, 1.0f);
+                break;
+        }
+    }
+    orderSteps(out.steps);
+    return true;
+}
+
+nlohmann::json placementReplay(const Level& level, const Build& build) {
+    return replayDocument(level, placementSteps(level, build));
+}
+
 nlohmann::json candidateReplay(const Level& level, const Build& build, const Plan& plan) {
-    nlohmann::json doc = placementReplay(level, build);
-    for (auto [after, axis] : plan.axisChanges())
-        doc["steps"].push_back({{"at", steeringAt(build, level, after)}, {"axis", axis}});
-    return doc;
+    return replayDocument(level, candidateSteps(level, build, plan));
 }
 
 }  // namespace gr::solver

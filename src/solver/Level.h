@@ -11,6 +11,9 @@
 
 namespace gr {
 class Engine;
+struct OpInfo;
+struct Replay;
+struct TypeInfo;
 }
 
 namespace gr::solver {
@@ -54,11 +57,42 @@ double firstActionAt();
 double playStartAt(const Build& build, const Level& level);
 /// The replay's time of a change of steering `after` seconds into play, as a replay step holds it.
 double steeringAt(const Build& build, const Level& level, double after);
-/// The replay of the taps only: close the tutorial, place the build, press start. Each placement
-/// takes a few frames; presses land on the cell's centre.
+/// A button's call as a candidate's script makes it: the name replays give it, and what that name
+/// resolves to (or why it does not).
+struct ScriptCall {
+    std::string name;
+    const TypeInfo* type = nullptr;
+    const OpInfo* op = nullptr;
+    std::string error;
+};
+
+/// One step of a candidate's script: a button's call, a tap on a world point, or a change of
+/// steering. The replay a run plays and the replay document written for a winning build are both
+/// made from a list of these, so the two cannot drift apart.
+struct ScriptStep {
+    enum class Kind { Call, Press, Axis };
+    Kind kind = Kind::Call;
+    double at = 0;  ///< seconds from the start of the replay
+    const ScriptCall* call = nullptr;
+    float x = 0, y = 0;  ///< a press's world point
+    float axis = 0;
+};
+
+/// The taps only: close the tutorial, place the build, press start. Each placement takes a few
+/// frames; presses land on the cell's centre.
+std::vector<ScriptStep> placementSteps(const Level& level, const Build& build);
+/// The taps, then the plan's steering.
+std::vector<ScriptStep> candidateSteps(const Level& level, const Build& build, const Plan& plan);
+
+/// The replay document of the steps on the level, without expectations.
+nlohmann::json replayDocument(const Level& level, const std::vector<ScriptStep>& steps);
+/// The replay of the steps on the level, as parsing their document would give it; false with the
+/// message parsing would give when a call's name does not resolve.
+bool makeReplay(const Level& level, const std::vector<ScriptStep>& steps, Replay& out, std::string& error);
+
+/// replayDocument of placementSteps.
 nlohmann::json placementReplay(const Level& level, const Build& build);
-/// A whole replay document for the candidate (the taps, then the plan's steering), without
-/// expectations.
+/// replayDocument of candidateSteps.
 nlohmann::json candidateReplay(const Level& level, const Build& build, const Plan& plan);
 
 }  // namespace gr::solver

@@ -141,6 +141,18 @@ long frameOfStep(double at) {
     return f;
 }
 
+/// Adds a step that only keeps the run going until `at` seconds, as an empty expectation at the end
+/// of the replay's list would, and puts the steps back in time order.
+void keepGoingUntil(Replay& replay, double at) {
+    ReplayStep s;
+    s.at = at;
+    s.kind = ReplayStep::Kind::Expect;
+    s.expect = nlohmann::json::object();
+    s.index = replay.steps.size();
+    replay.steps.push_back(std::move(s));
+    orderSteps(replay.steps);
+}
+
 /// Starts a candidate's replay on the loaded level, after the opening if the engine has played it.
 bool begin(ReplayRun& run, const Level& level) {
     return level.openingFrames > 0 ? run.resumeOnLoadedScene(level.openingFrames) : run.beginOnLoadedScene();
@@ -153,14 +165,11 @@ bool playOpening(Engine& eng, Level& level, std::string& error) {
     // steps of the empty build's replay before that moment, played up to the frame before it.
     const double firstAction = firstActionAt();
     const long frames = frameOfStep(firstAction);
-    nlohmann::json doc = placementReplay(level, Build{});
-    auto steps = nlohmann::json::array();
-    for (const auto& step : doc["steps"])
-        if (step["at"].get<double>() < firstAction) steps.push_back(step);
-    steps.push_back({{"at", static_cast<double>(frames - 1) * kFrame}, {"expect", nlohmann::json::object()}});
-    doc["steps"] = std::move(steps);
+    std::vector<ScriptStep> steps = placementSteps(level, Build{});
+    std::erase_if(steps, [&](const ScriptStep& s) { return !(s.at < firstAction); });
     Replay replay;
-    if (!parseReplay(doc, replay, error)) return false;
+    if (!makeReplay(level, steps, replay, error)) return false;
+    keepGoingUntil(replay, static_cast<double>(frames - 1) * kFrame);
     ReplayRun run(eng, replay);
     if (!run.beginOnLoadedScene()) {
         error = run.outcome().message;
@@ -178,14 +187,14 @@ bool playOpening(Engine& eng, Level& level, std::string& error) {
 }
 
 bool tapsPlace(Engine& eng, const Level& level, const Build& build, bool entryOnly) {
-    nlohmann::json doc = placementReplay(level, build);
+    std::vector<ScriptStep> steps = placementSteps(level, build);
     // Up to the start button, which stays unpressed (and before the exit's tap for `entryOnly`).
-    doc["steps"].erase(doc["steps"].end() - (entryOnly ? 2 : 1), doc["steps"].end());
+    steps.erase(steps.end() - (entryOnly ? 2 : 1), steps.end());
     Replay replay;
     std::string error;
     SceneObject* map = eng.scene().findWithTag("Map");
     BuildStageScript* bs = map ? map->getComponent<BuildStageScript>() : nullptr;
-    if (!bs || !parseReplay(doc, replay, error)) return false;
+    if (!bs || !makeReplay(level, steps, replay, error)) return false;
     ReplayRun run(eng, replay);
     if (!begin(run, level)) return false;
     while (run.advance()) {
@@ -232,11 +241,10 @@ void playPlans(Engine& eng, const Level& level, const Build& build, const std::v
     };
     Replay replay;
     std::string error;
-    nlohmann::json doc = placementReplay(level, build);
     const double playStart = playStartAt(build, level);
-    // A last step that only keeps the run going until the time limit.
-    doc["steps"].push_back({{"at", playStart + limits.maxPlay + 1.0}, {"expect", nlohmann::json::object()}});
-    if (!parseReplay(doc, replay, error)) return failAll(error);
+    if (!makeReplay(level, placementSteps(level, build), replay, error)) return failAll(error);
+    // The plans' steering is set frame by frame below; the replay only has to last until the time limit.
+    keepGoingUntil(replay, playStart + limits.maxPlay + 1.0);
     SceneObject* map = eng.scene().findWithTag("Map");
     BuildStageScript* bs = map ? map->getComponent<BuildStageScript>() : nullptr;
     ReplayRun run(eng, replay);

@@ -66,6 +66,10 @@ TEST_F(ReplayRunner, AFailedExpectationIsNamed) {
     Outcome b = replay(R"({"steps": [{"at": 0.1, "expect": {"scene": "Other"}}]})");
     EXPECT_EQ(b.exitCode, 1);
     EXPECT_NE(b.out.find("expected scene \"Other\""), std::string::npos) << b.out;
+    // Steps are taken in time order but named by their place in the file.
+    Outcome c = replay(R"({"steps": [{"at": 1.0, "expect": {}}, {"at": 0.5, "expect": {"prefs": {"Frames": 1000}}}]})");
+    EXPECT_EQ(c.exitCode, 1);
+    EXPECT_NE(c.out.find("steps[1] at 0.50 s: expected prefs Frames = 1000, got 30"), std::string::npos) << c.out;
 }
 
 TEST_F(ReplayRunner, PrefsAreWrittenFirstAndStoredOnlyWhenAsked) {

@@ -30,7 +30,7 @@ bool parseStep(const nlohmann::json& j, size_t index, ReplayStep& s, std::string
         return false;
     }
     s.at = j["at"].get<double>();
-    s.label = where + " at " + fmtTime(s.at);
+    s.index = index;
     int kinds = 0;
     for (auto& [k, v] : j.items()) {
         (void)v;
@@ -119,7 +119,7 @@ std::string checkExpect(Engine& eng, const ReplayStep& s) {
     if (e.contains("scene")) {
         std::string want = e["scene"].get<std::string>();
         if (eng.scenes().activeName() != want)
-            return s.label + ": expected scene \"" + want + "\", the active scene is \"" + eng.scenes().activeName() + "\"";
+            return stepLabel(s) + ": expected scene \"" + want + "\", the active scene is \"" + eng.scenes().activeName() + "\"";
     }
     if (e.contains("prefs")) {
         for (auto& [key, want] : e["prefs"].items()) {
@@ -139,23 +139,23 @@ std::string checkExpect(Engine& eng, const ReplayStep& s) {
                 ok = v == want.get<std::string>();
                 got = "\"" + v + "\"";
             } else {
-                return s.label + ": expect.prefs." + key + " must be an int, a float or a string";
+                return stepLabel(s) + ": expect.prefs." + key + " must be an int, a float or a string";
             }
-            if (!ok) return s.label + ": expected prefs " + key + " = " + jsonShort(want) + ", got " + got;
+            if (!ok) return stepLabel(s) + ": expected prefs " + key + " = " + jsonShort(want) + ", got " + got;
         }
     }
     if (e.contains("events")) {
         for (const auto& n : e["events"]) {
-            if (!n.is_string()) return s.label + ": expect.events must hold names";
+            if (!n.is_string()) return stepLabel(s) + ": expect.events must hold names";
             if (!eng.trace().seen(n.get<std::string>()))
-                return s.label + ": expected event \"" + n.get<std::string>() + "\", not seen";
+                return stepLabel(s) + ": expected event \"" + n.get<std::string>() + "\", not seen";
         }
     }
     if (e.contains("noEvents")) {
         for (const auto& n : e["noEvents"]) {
-            if (!n.is_string()) return s.label + ": expect.noEvents must hold names";
+            if (!n.is_string()) return stepLabel(s) + ": expect.noEvents must hold names";
             if (eng.trace().seen(n.get<std::string>()))
-                return s.label + ": event \"" + n.get<std::string>() + "\" was seen but must not be";
+                return stepLabel(s) + ": event \"" + n.get<std::string>() + "\" was seen but must not be";
         }
     }
     return {};
@@ -202,8 +202,20 @@ bool parseReplay(const nlohmann::json& doc, Replay& out, std::string& error) {
         if (!parseStep(doc["steps"][i], i, s, error)) return false;
         out.steps.push_back(std::move(s));
     }
-    std::stable_sort(out.steps.begin(), out.steps.end(), [](const ReplayStep& a, const ReplayStep& b) { return a.at < b.at; });
+    orderSteps(out.steps);
     return true;
+}
+
+std::string stepLabel(const ReplayStep& step) {
+    if (!step.label.empty()) return step.label;
+    return "steps[" + std::to_string(step.index) + "] at " + fmtTime(step.at);
+}
+
+void orderSteps(std::vector<ReplayStep>& steps) {
+    // Most lists are written in time order already; sorting them would only move every step twice.
+    const auto earlier = [](const ReplayStep& a, const ReplayStep& b) { return a.at < b.at; };
+    if (std::is_sorted(steps.begin(), steps.end(), earlier)) return;
+    std::stable_sort(steps.begin(), steps.end(), earlier);
 }
 
 bool writeReplayPrefs(Engine& engine, const nlohmann::json& prefs, std::string& error) {
@@ -248,7 +260,7 @@ bool ReplayRun::resumeOnLoadedScene(long frames) {
     const double lastPlayed = static_cast<double>(frames - 1) * kFrame;
     for (; next_ < replay_.steps.size() && replay_.steps[next_].at <= lastPlayed + 1e-9; ++next_)
         if (replay_.steps[next_].kind != ReplayStep::Kind::Call) {
-            out_.message = replay_.steps[next_].label + ": only calls can be taken before a resumed run";
+            out_.message = stepLabel(replay_.steps[next_]) + ": only calls can be taken before a resumed run";
             over_ = true;
             return false;
         }
@@ -270,7 +282,7 @@ bool ReplayRun::dispatch(const ReplayStep& s) {
                 target = findFirstActive(*s.type);
             }
             if (!target) {
-                out_.message = s.label + ": no active object carries " + s.type->name +
+                out_.message = stepLabel(s) + ": no active object carries " + s.type->name +
                                (s.object.empty() ? "" : " named \"" + s.object + "\"");
                 return false;
             }
@@ -296,7 +308,7 @@ bool ReplayRun::dispatch(const ReplayStep& s) {
             return true;
         case ReplayStep::Kind::Load:
             if (!eng_.scenes().loadScene(s.scene)) {
-                out_.message = s.label + ": scene \"" + s.scene + "\" is not in the build order";
+                out_.message = stepLabel(s) + ": scene \"" + s.scene + "\" is not in the build order";
                 return false;
             }
             return true;

@@ -36,8 +36,16 @@ struct ReplayStep {
     std::string scene;
     // expect
     nlohmann::json expect;
-    std::string label;  ///< "steps[3] at 1.00 s" for messages
+    /// Where the step stood in its replay's list of steps (before they were put in time order).
+    size_t index = 0;
+    /// What messages call a step that no replay's list holds; empty for the others, which are
+    /// named by their place and time, "steps[3] at 1.00 s" (see stepLabel).
+    std::string label;
 };
+
+/// The step's name in messages: its label, or "steps[INDEX] at SECONDS s". Made only when a
+/// message needs it.
+std::string stepLabel(const ReplayStep& step);
 
 struct Replay {
     std::string scene;  ///< empty: the first scene of the build order
@@ -54,6 +62,9 @@ struct Replay {
 
 /// Parses a replay document; false with a message naming the step and key on bad data.
 bool parseReplay(const nlohmann::json& doc, Replay& out, std::string& error);
+
+/// Puts steps in the order they are taken: by time, steps of the same time as they were listed.
+void orderSteps(std::vector<ReplayStep>& steps);
 
 struct ReplayOutcome {
     bool ok = false;
