@@ -87,11 +87,11 @@ void BuildStageScript::onPointerDown() { mapTouch = true; }
 void BuildStageScript::onPointerUp() { mapTouch = false; }
 
 void BuildStageScript::tintEmptyKinds() {
-    if (slopesAmount == 0) tintSprite(slopeButton, noMoreObjectsColor);
-    if (jumpersAmount == 0) tintSprite(jumperButton, noMoreObjectsColor);
-    if (portalsAmount == 0) tintSprite(portalButton, noMoreObjectsColor);
-    if (boostersAmount == 0) tintSprite(boosterButton, noMoreObjectsColor);
-    if (gravsAmount == 0) tintSprite(gravButton, noMoreObjectsColor);
+    if (slopesAmount == 0) emptyKindTints_[0].paint(slopeButton, noMoreObjectsColor);
+    if (jumpersAmount == 0) emptyKindTints_[1].paint(jumperButton, noMoreObjectsColor);
+    if (portalsAmount == 0) emptyKindTints_[2].paint(portalButton, noMoreObjectsColor);
+    if (boostersAmount == 0) emptyKindTints_[3].paint(boosterButton, noMoreObjectsColor);
+    if (gravsAmount == 0) emptyKindTints_[4].paint(gravButton, noMoreObjectsColor);
 }
 
 // ---------------------------------------------------------------- light walls

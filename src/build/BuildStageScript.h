@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "build/BuildCode.h"
+#include "build/FrameTint.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
@@ -209,6 +210,8 @@ private:
     /// removes that object.
     void watchLongPress();
     bool longPressArmed_ = false;
+    /// tintEmptyKinds' lookups, one per kind button.
+    buildstage::FrameTint emptyKindTints_[5];
     double longPressStart_ = 0;
     Vec3 longPressCell_;
 

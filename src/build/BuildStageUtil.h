@@ -4,6 +4,7 @@
 // SceneObject and AudioSource). A reference left empty by the level data does nothing here.
 #include <string>
 
+#include "build/FrameTint.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Object.h"
 #include "platform/core/SceneObject.h"
@@ -15,10 +16,7 @@ namespace gr::buildstage {
 
 /// The colour of the object's own sprite; a button drawn in the interface canvas has an image instead.
 inline void tintSprite(const Ref<SceneObject>& o, Color c) {
-    SceneObject* p = o.get();
-    if (!p) return;
-    if (auto* sprite = p->getComponent<SpriteRenderer>()) sprite->setColor(c);
-    else if (auto* image = p->getComponent<Image>()) image->setColor(c);
+    if (SceneObject* p = o.get()) TintParts::of(*p).paint(c);
 }
 
 inline void setSortingOrder(SceneObject* o, int order) {

@@ -90,6 +90,21 @@ TEST_F(HitTest, OutsideEveryElementNothingIsHit) {
     EXPECT_TRUE(hit.interactable);
 }
 
+TEST_F(HitTest, AChildOutsideItsParentsBoxIsHitInDrawOrder) {
+    // "Far" lies over "Back", well outside its own small parent: the one drawn later gets the tap.
+    const std::string panel = R"(
+      {"name": "Panel", "position": [-800, 0, 0], "components": [{"type": "UiRect", "size": [100, 100]}],
+       "children": [{"name": "Far", "position": [650, 0, 0],
+         "components": [{"type": "UiRect", "size": [100, 100]}, {"type": "Image"},
+           {"type": "Button", "onClick": {"call": "UiProbe.Name", "target": "Probe", "arg": "far"}}]}]})";
+    load(canvasScene(panel + "," + kButtons));
+    tap(at(-150, 0));
+    EXPECT_EQ(probe().calls, std::vector<std::string>{"name:back"});
+    load(canvasScene(std::string(kButtons) + "," + panel));
+    tap(at(-150, 0));
+    EXPECT_EQ(probe().calls, std::vector<std::string>{"name:far"});
+}
+
 TEST_F(HitTest, ButtonClicksOnReleaseOverTheSameButtonOnly) {
     load(canvasScene(kButtons));
     Button* back = obj("Back")->getComponent<Button>();

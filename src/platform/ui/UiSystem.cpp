@@ -56,6 +56,15 @@ void collect(SceneObject& o, const UiPlacement& place, GroupState group, std::ve
     }
 }
 
+/// Whether the object's own enabled groups let presses through to it and everything below it.
+bool ownGroupsBlock(const SceneObject& o) {
+    for (const auto& c : o.components()) {
+        const CanvasGroup* g = componentCast<CanvasGroup>(c.get());
+        if (g && c->alive() && g->enabled() && !g->blocksRaycasts()) return false;
+    }
+    return true;
+}
+
 std::vector<Element> elementsOf(Canvas& c, const CanvasViewport& vp) {
     std::vector<Element> out;
     collect(c.object(), UiPlacement::canvas(vp), GroupState{}, out);
@@ -73,6 +82,21 @@ bool catchesPresses(const SceneObject& o) {
     if (auto* i = enabledComponent<Image>(o); i && i->raycastTarget) return true;
     if (auto* t = enabledComponent<Text>(o); t && t->raycastTarget) return true;
     return enabledComponent<Button>(o) || enabledComponent<Slider>(o) || enabledComponent<HoldButton>(o);
+}
+
+/// The topmost element of the tree at `o` that takes a press at `p` (canvas space): the last one
+/// in draw order, found by walking the children back to front and each element after its children,
+/// the exact reverse of collect's order, without building the list. A group that does not block
+/// raycasts leaves its whole subtree out (the blocking flag only ever combines to false).
+SceneObject* topmostHit(SceneObject& o, const UiPlacement& place, Vec2 p) {
+    if (!ownGroupsBlock(o)) return nullptr;
+    const auto& children = o.children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        SceneObject* ch = *it;
+        if (!ch->activeInHierarchy() || ch->destroying() || ch->getComponent<Canvas>()) continue;
+        if (SceneObject* hit = topmostHit(*ch, uiPlaceChild(place, *ch), p)) return hit;
+    }
+    return place.box.contains(p) && catchesPresses(o) ? &o : nullptr;
 }
 
 RectF toPixels(const UiBox& b, const CanvasViewport& vp) {
@@ -143,14 +167,8 @@ UiHit UiSystem::hitTest(Vec2 screenPx) const {
     const CanvasViewport vp = CanvasViewport::forScreen();
     const Vec2 p = vp.toCanvas(screenPx);
     auto canvases = liveCanvases();
-    for (auto c = canvases.rbegin(); c != canvases.rend() && !hit.element; ++c) {
-        auto elements = elementsOf(**c, vp);
-        for (auto e = elements.rbegin(); e != elements.rend(); ++e) {
-            if (!e->group.blocksRaycasts || !e->place.box.contains(p) || !catchesPresses(*e->obj)) continue;
-            hit.element = e->obj;
-            break;
-        }
-    }
+    for (auto c = canvases.rbegin(); c != canvases.rend() && !hit.element; ++c)
+        hit.element = topmostHit((*c)->object(), UiPlacement::canvas(vp), p);
     if (!hit.element) return hit;
     // The press goes to the nearest enabled control on the element or above it.
     for (SceneObject* o = hit.element; o; o = o->parent()) {
@@ -166,6 +184,25 @@ UiHit UiSystem::hitTest(Vec2 screenPx) const {
     }
     return hit;
 }
+
+/// What a press at the primary pointer reaches, worked out once a frame and kept while nothing runs
+/// that could move, switch or destroy an element: a button's held look is only a flag, but a click
+/// or a slider's new value runs game code, and after either it is worked out again.
+class UiSystem::PointerHit {
+public:
+    PointerHit(const UiSystem& ui, const Input& in) : ui_(ui), in_(in) {}
+    const UiHit& get() {
+        if (!known_) hit_ = ui_.hitTest(in_.pointerPosition()), known_ = true;
+        return hit_;
+    }
+    void forget() { known_ = false; }
+
+private:
+    const UiSystem& ui_;
+    const Input& in_;
+    UiHit hit_;
+    bool known_ = false;
+};
 
 void UiSystem::onPointer(Engine& e) {
     Input& in = e.input();
@@ -193,8 +230,9 @@ void UiSystem::onPointer(Engine& e) {
     }
     adClosePressed_ = false;
 
+    PointerHit atPointer(*this, in);
     if (in.pointerPressed()) {
-        UiHit hit = hitTest(pos);
+        const UiHit hit = atPointer.get();
         pressOverUi_ = hit.element != nullptr;
         if (Button* old = pressedButton_.get()) old->setHeld(false);
         pressedButton_.reset();
@@ -212,41 +250,43 @@ void UiSystem::onPointer(Engine& e) {
             groupStateOf(s->object()).interactable) {
             const Vec2 p = CanvasViewport::forScreen().toCanvas(pos);
             s->setValue(sliderValueAt(*s, uiBox(s->object()), p.x));
+            atPointer.forget();
         }
     }
     if (Button* b = pressedButton_.get()) {
-        UiHit over = hitTest(pos);
+        const UiHit& over = atPointer.get();
         const bool overIt = over.control == b && over.interactable;
         if (in.pointerReleased()) {
             b->setHeld(false);
             pressedButton_.reset();
-            if (overIt) b->click();
+            if (overIt) b->click(), atPointer.forget();
         } else {
             b->setHeld(in.pointerHeld() && overIt);
         }
     }
     if (in.pointerReleased()) draggedSlider_.reset();
 
-    updateHoldButtons(e);
+    updateHoldButtons(e, atPointer);
 }
 
-void UiSystem::updateHoldButtons(Engine& e) {
-    std::vector<Vec2> points;
-    if (e.input().pointerHeld()) points.push_back(e.input().pointerPosition());
+void UiSystem::updateHoldButtons(Engine& e, PointerHit& primary) {
+    const bool primaryHeld = e.input().pointerHeld();
     // Every finger counts, not just the primary one: steering with one thumb while the other rests
     // on another button must work.
+    std::vector<Vec2> fingers;
     if (auto* held = e.findSystem<HeldPointers>())
-        for (auto& h : held->held()) points.push_back(h.position);
+        for (auto& h : held->held()) fingers.push_back(h.position);
     // Nothing held now or before (every frame of a run steered from the keyboard or a replay).
-    if (points.empty() && heldButtons_.empty()) return;
+    if (!primaryHeld && fingers.empty() && heldButtons_.empty()) return;
     std::vector<Ref<HoldButton>> now;
-    for (Vec2 p : points) {
-        UiHit hit = hitTest(p);
+    auto hold = [&](const UiHit& hit) {
         auto* h = dynamic_cast<HoldButton*>(hit.control);
-        if (!h || !hit.interactable) continue;
+        if (!h || !hit.interactable) return;
         Ref<HoldButton> r(h);
         if (std::find(now.begin(), now.end(), r) == now.end()) now.push_back(r);
-    }
+    };
+    if (primaryHeld) hold(primary.get());
+    for (Vec2 p : fingers) hold(hitTest(p));
     for (auto& old : heldButtons_)
         if (HoldButton* h = old.get(); h && std::find(now.begin(), now.end(), old) == now.end()) h->setHeld(false);
     for (auto& r : now) r->setHeld(true);

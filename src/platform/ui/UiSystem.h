@@ -52,8 +52,9 @@ public:
     void removeCanvas(Canvas* c);
 
 private:
+    class PointerHit;
     std::vector<Canvas*> liveCanvases() const;
-    void updateHoldButtons(Engine& engine);
+    void updateHoldButtons(Engine& engine, PointerHit& primary);
 
     std::vector<Ref<Canvas>> canvases_;
     Ref<Button> pressedButton_;
