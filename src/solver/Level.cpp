@@ -41,7 +41,8 @@ int startButtonHundredths(const Build& b) {
 ScriptCall resolved(std::string name) {
     ScriptCall c;
     c.name = std::move(name);
-    if (!parseCall(c.name, c.type, c.op, c.error)) c.type = nullptr, c.op = nullptr;
+    // A name that does not resolve keeps its error: a replay made with it fails as parsing would.
+    parseCall(c.name, c.type, c.op, c.error);
     return c;
 }
 
