@@ -45,11 +45,11 @@ TEST(CandidateScript, TheWrittenReplayParsesToTheStepsARunPlays) {
     level.scene = "City7";
     level.prefs = {{"Skin", 2}};
     level.tutorial = true;
-    const Build build({{Kind::Slope, {3, -1}},
+    const Build build({{Kind::Slope, {3, -1}, {}},
                        {Kind::Portal, {5, 0}, {12, 4}},
-                       {Kind::Jumper, {-2, 1}},
-                       {Kind::Booster, {7, -3}},
-                       {Kind::Gravity, {9, 2}}});
+                       {Kind::Jumper, {-2, 1}, {}},
+                       {Kind::Booster, {7, -3}, {}},
+                       {Kind::Gravity, {9, 2}, {}}});
     for (const Plan& plan : {Plan{}, Plan{Plan::Kind::Reverse, 0.6, 1.6}, Plan{Plan::Kind::Stop, 2.5, 3.5}}) {
         SCOPED_TRACE(plan.name());
         BuildRecord record;
