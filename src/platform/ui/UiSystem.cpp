@@ -56,15 +56,6 @@ void collect(SceneObject& o, const UiPlacement& place, GroupState group, std::ve
     }
 }
 
-/// Whether the object's own enabled groups let presses through to it and everything below it.
-bool ownGroupsBlock(const SceneObject& o) {
-    for (const auto& c : o.components()) {
-        const CanvasGroup* g = componentCast<CanvasGroup>(c.get());
-        if (g && c->alive() && g->enabled() && !g->blocksRaycasts()) return false;
-    }
-    return true;
-}
-
 std::vector<Element> elementsOf(Canvas& c, const CanvasViewport& vp) {
     std::vector<Element> out;
     collect(c.object(), UiPlacement::canvas(vp), GroupState{}, out);
@@ -89,7 +80,7 @@ bool catchesPresses(const SceneObject& o) {
 /// the exact reverse of collect's order, without building the list. A group that does not block
 /// raycasts leaves its whole subtree out (the blocking flag only ever combines to false).
 SceneObject* topmostHit(SceneObject& o, const UiPlacement& place, Vec2 p) {
-    if (!ownGroupsBlock(o)) return nullptr;
+    if (!combine(GroupState{}, o).blocksRaycasts) return nullptr;
     const auto& children = o.children();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         SceneObject* ch = *it;
